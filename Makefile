@@ -1,0 +1,28 @@
+# Entry points for developers and CI. Every target installs what is missing first.
+BUILD ?= build
+JOBS  ?= $(shell nproc)
+
+.PHONY: all deps configure build run test artwork bench fuzz test-sanitize package clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/quelmira
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+artwork: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target artwork
+
+clean:
+	rm -rf $(BUILD)

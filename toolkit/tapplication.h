@@ -1,0 +1,26 @@
+#pragma once
+// The application object: its message loop shows a failure that escapes an
+// event handler in an error box instead of ending the program, and it
+// re-reads the regional separators when told the settings changed.
+
+#include <QApplication>
+
+class TApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    TApplication(int &argc, char **argv);
+
+    // The application title: caption of the error box and of the taskbar button.
+    static QString Title();
+    static void setTitle(const QString &title);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Shows the error box: title as caption, the message with a full stop.
+    static void ShowException(const QString &message);
+
+protected:
+    bool event(QEvent *event) override;
+};

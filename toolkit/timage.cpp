@@ -1,0 +1,118 @@
+#include "timage.h"
+
+#include "jpeg.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QtDebug>
+
+TImage::TImage(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TImage::setPicture(const QString &path)
+{
+    if (path == m_picture)
+        return;
+    m_picture = path;
+    m_image = QImage();
+    m_error.clear();
+    if (!path.isEmpty()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_error = QStringLiteral("cannot open %1").arg(path);
+        } else {
+            QString why;
+            m_image = Jpeg::Decode(file.readAll(), &why);
+            if (m_image.isNull())
+                m_error = QStringLiteral("%1: %2").arg(path, why);
+        }
+        if (!m_error.isEmpty())
+            qWarning("%s: picture not shown: %s", qPrintable(objectName()), qPrintable(m_error));
+    }
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_image.isNull());
+    applySize();
+    update();
+}
+
+void TImage::setAutoSize(bool on)
+{
+    if (on == m_autoSize)
+        return;
+    m_autoSize = on;
+    applySize();
+}
+
+void TImage::setAlign(TAlign align)
+{
+    if (align == m_align)
+        return;
+    if (m_align == alClient && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    m_align = align;
+    if (m_align == alClient && parentWidget())
+        parentWidget()->installEventFilter(this);
+    applySize();
+}
+
+void TImage::applySize()
+{
+    if (m_align == alClient && parentWidget())
+        setGeometry(parentWidget()->rect());
+    else if (m_autoSize && !m_image.isNull())
+        resize(m_image.size());
+}
+
+bool TImage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        applySize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TImage::paintEvent(QPaintEvent *event)
+{
+    if (m_image.isNull())
+        return;
+    QPainter painter(this);
+    painter.setClipRect(event->rect());
+    painter.drawImage(QPoint(0, 0), m_image);
+}
+
+// Positions come from the global pointer position and the window's last
+// known place: on X11 the place the window was moved to arrives late, and a
+// position relative to the stale place makes a drag overshoot.
+QPoint TImage::localPosition(const QMouseEvent *event) const
+{
+    const QWidget *win = window();
+    const QPoint inWindow = win == this ? QPoint() : mapTo(win, QPoint(0, 0));
+    return event->globalPosition().toPoint() - win->geometry().topLeft() - inWindow;
+}
+
+void TImage::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_leftPressedInside = true;
+    const QPoint p = localPosition(event);
+    emit OnMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void TImage::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint p = localPosition(event);
+    emit OnMouseMove(event->buttons(), event->modifiers(), p.x(), p.y());
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool click = m_leftPressedInside && rect().contains(event->position().toPoint());
+    m_leftPressedInside = false;
+    if (click)
+        emit OnClick();
+}

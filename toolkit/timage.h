@@ -1,0 +1,57 @@
+#pragma once
+// Picture control: draws a JPEG picture unscaled from its top-left corner,
+// clipped by its box. Without a picture it is an invisible hot spot that
+// only catches the pointer.
+
+#include <QImage>
+#include <QWidget>
+
+class TImage : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Picture READ Picture WRITE setPicture)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
+    Q_PROPERTY(TAlign Align READ Align WRITE setAlign)
+
+public:
+    enum TAlign { alNone, alClient };
+    Q_ENUM(TAlign)
+
+    explicit TImage(QWidget *parent = nullptr);
+
+    // Resource path of a JPEG stream (":/..."), decoded with libjpeg when set.
+    QString Picture() const { return m_picture; }
+    void setPicture(const QString &path);
+    bool AutoSize() const { return m_autoSize; }
+    void setAutoSize(bool on);
+    TAlign Align() const { return m_align; }
+    void setAlign(TAlign align);
+
+    const QImage &image() const { return m_image; }
+    // Why the picture could not be shown; empty when it was.
+    QString pictureError() const { return m_error; }
+
+signals:
+    void OnClick();
+    // X and Y are relative to the control's top-left corner.
+    void OnMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void OnMouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPoint localPosition(const QMouseEvent *event) const;
+    void applySize();
+
+    QString m_picture;
+    QImage m_image;
+    QString m_error;
+    bool m_autoSize = false;
+    TAlign m_align = alNone;
+    bool m_leftPressedInside = false;
+};

@@ -1,0 +1,80 @@
+#include "tlabel.h"
+
+#include <QPainter>
+
+TLabel::TLabel(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TLabel::setCaption(const QString &caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    update();
+}
+
+void TLabel::setAlignment(Qt::Alignment alignment)
+{
+    if (alignment == m_alignment)
+        return;
+    m_alignment = alignment;
+    update();
+}
+
+void TLabel::setTransparent(bool on)
+{
+    if (on == m_transparent)
+        return;
+    m_transparent = on;
+    update();
+}
+
+QColor TLabel::Color() const
+{
+    return palette().color(QPalette::Window);
+}
+
+void TLabel::setColor(const QColor &color)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, color);
+    setPalette(pal);
+    update();
+}
+
+QColor TLabel::FontColor() const
+{
+    return palette().color(QPalette::WindowText);
+}
+
+void TLabel::setFontColor(const QColor &color)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, color);
+    setPalette(pal);
+    update();
+}
+
+void TLabel::setFontPixelSize(int px)
+{
+    QFont f = font();
+    f.setPixelSize(px);
+    setFont(f);
+}
+
+void TLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (!m_transparent)
+        p.fillRect(rect(), Color());
+    if (m_caption.isEmpty())
+        return;
+    p.setPen(FontColor());
+    p.setFont(font());
+    // Text sits at the top of its box, aligned horizontally as asked.
+    const Qt::Alignment h = m_alignment & Qt::AlignHorizontal_Mask;
+    p.drawText(rect(), int(h ? h : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine, m_caption);
+}

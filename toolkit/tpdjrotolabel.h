@@ -1,0 +1,47 @@
+#pragma once
+// Windowless label that fills its box and paints its caption centred,
+// turned by a multiple of 45 degrees.
+
+#include <QColor>
+#include <QWidget>
+
+class TPDJRotoLabel : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(QFont Font READ font WRITE setFont)
+    Q_PROPERTY(int FontPixelSize READ FontPixelSize WRITE setFontPixelSize)
+    Q_PROPERTY(QColor FontColor READ FontColor WRITE setFontColor)
+    Q_PROPERTY(QColor Color READ Color WRITE setColor)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE setParentColor)
+    Q_PROPERTY(TUgao Angle READ Angle WRITE setAngle)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
+    Q_PROPERTY(bool Text3D READ Text3D WRITE setText3D)
+
+public:
+    enum TUgao { ag0, ag45, ag90, ag135, ag180, ag225, ag270, ag315 };
+    Q_ENUM(TUgao)
+
+    explicit TPDJRotoLabel(QWidget *parent = nullptr);
+
+    QString Caption() const;
+    void setCaption(const QString &caption);
+    int FontPixelSize() const;
+    void setFontPixelSize(int px);
+    QColor FontColor() const;
+    void setFontColor(const QColor &c);
+    QColor Color() const;
+    void setColor(const QColor &c);
+    bool ParentColor() const;
+    void setParentColor(bool on);
+    TUgao Angle() const;
+    void setAngle(TUgao a);
+    bool Transparent() const;
+    void setTransparent(bool on);
+    bool Text3D() const;
+    void setText3D(bool on);
+
+signals:
+    void OnMouseEnter();
+    void OnMouseExit();
+};
