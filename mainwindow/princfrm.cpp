@@ -1,0 +1,188 @@
+#include "princfrm.h"
+#include "ui_princfrm.h"
+
+#include <QApplication>
+#include <QScreen>
+
+TQuelmiraBox *QuelmiraBox = nullptr;
+int MovX = 0;
+int MovY = 0;
+
+const QString TituloEmPe = QStringLiteral(
+    "Estimativas de comprimentos de partes do corpo EM PÉ em função da estatura");
+const QString TituloAssentado = QStringLiteral(
+    "Estimativas de comprimentos de partes do corpo ASSENTADO em função da estatura");
+
+TQuelmiraBox::TQuelmiraBox(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , ui(new Ui::TQuelmiraBox)
+{
+    Q_INIT_RESOURCE(quelmira);
+    if (!QuelmiraBox)
+        QuelmiraBox = this;
+
+    ui->setupUi(this);
+
+    m_labels = {
+        ui->RotoLabel1, ui->RotoLabel2, ui->RotoLabel3, ui->RotoLabel4, ui->RotoLabel5,
+        ui->RotoLabel6, ui->RotoLabel7, ui->RotoLabel8, ui->RotoLabel9, ui->RotoLabel10,
+        ui->RotoLabel11,
+        ui->RotoLabelVe1, ui->RotoLabelVe2, ui->RotoLabelVe3, ui->RotoLabelVe4, ui->RotoLabelVe5,
+        ui->RotoLabelVe6, ui->RotoLabelVe7, ui->RotoLabelVe8, ui->RotoLabelVe9, ui->RotoLabelVe10,
+        ui->PDJLabel1, ui->PDJLabel2, ui->PDJLabel3, ui->PDJLabel4, ui->PDJLabel5,
+        ui->PDJLabelH1, ui->PDJLabelH2, ui->PDJLabelH3, ui->PDJLabelH4, ui->PDJLabelH5,
+        ui->PDJLabelH6, ui->PDJLabelH7, ui->PDJLabelH8, ui->PDJLabelH9,
+    };
+
+    // The construction completes: each input settles on its value with its
+    // final range, standing first. This runs the first refresh, for 140.
+    ui->AdvSpinEdit1->Loaded();
+    ui->AdvSpinEdit2->Loaded();
+}
+
+TQuelmiraBox::~TQuelmiraBox()
+{
+    if (QuelmiraBox == this)
+        QuelmiraBox = nullptr;
+    delete ui;
+}
+
+void TQuelmiraBox::showCentred()
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect r(QPoint(0, 0), size());
+        r.moveCenter(screen->geometry().center());
+        move(r.topLeft());
+    }
+    show();
+}
+
+bool TQuelmiraBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && !m_activated) {
+        const bool result = QWidget::event(event);
+        // The first tab stop takes the focus when the window first becomes active.
+        if (!focusWidget())
+            focusNextChild();
+        m_activated = true;
+        FormActivate();
+        return result;
+    }
+    return QWidget::event(event);
+}
+
+// ---- Stature and estimates ----
+
+void TQuelmiraBox::AdvSpinEdit1Change()
+{
+    StatureChanged(ui->AdvSpinEdit1, ui->AdvSpinEdit2);
+}
+
+void TQuelmiraBox::AdvSpinEdit2Change()
+{
+    StatureChanged(ui->AdvSpinEdit2, ui->AdvSpinEdit1);
+}
+
+void TQuelmiraBox::StatureChanged(TAdvSpinEdit *self, TAdvSpinEdit *other)
+{
+    Dfisicos::Estatura = self->Value();
+    // May run the other input's handler, nested, before it returns.
+    other->setValue(self->Value());
+
+    // Estatura is read afresh: a nested run may have stored a clamped value.
+    Dfisicos::CalculaEstimativas();
+    for (int i = 0; i < Dfisicos::NumEstimativas; ++i) {
+        const QString text = Dfisicos::TextoEstimativa(*Dfisicos::Proporcoes[i].Estimativa);
+        if (m_labels[i]->Caption() != text)
+            m_labels[i]->setCaption(text);
+    }
+    ++m_refreshCount;
+}
+
+void TQuelmiraBox::FormActivate()
+{
+    const QColor frameTone(50, 128, 151);
+    ui->Panel1->setColor(frameTone);
+    ui->Panel2->setColor(frameTone);
+    ui->AdvSpinEdit1->setValue(Dfisicos::Estatura);
+}
+
+// ---- Views ----
+
+void TQuelmiraBox::Panel1Click()
+{
+    ui->PanelEmPe->show();
+    ui->PanelSentado->hide();
+    ui->LabelTitulo->setCaption(TituloEmPe);
+}
+
+void TQuelmiraBox::Panel2Click()
+{
+    ui->PanelEmPe->hide();
+    ui->PanelSentado->show();
+    ui->LabelTitulo->setCaption(TituloAssentado);
+}
+
+void TQuelmiraBox::ImageEmPeMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int, int)
+{
+    ui->HintLabel->setCaption(QString());
+}
+
+// ---- Window chrome ----
+
+void TQuelmiraBox::ImagemSairClick()
+{
+    ui->Timer1->setEnabled(true);
+}
+
+void TQuelmiraBox::Timer1Timer()
+{
+    TQuelmiraBox *w = QuelmiraBox;
+    w->resize(qMax(0, w->width() - 125), w->height());
+    w->resize(w->width(), qMax(0, w->height() - 75));
+    if (w->width() <= 10) {
+        w->resize(10, w->height());
+        w->close();
+    }
+}
+
+void TQuelmiraBox::ImagemMinClick()
+{
+    TQuelmiraBox *w = QuelmiraBox;
+    const int width = w->width();
+    if (width > 639)
+        w->resize(29, w->height());
+    else if (width < 35)
+        w->resize(750, w->height());
+}
+
+void TQuelmiraBox::ImagemMovMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
+{
+    MovX = X;
+    MovY = Y;
+}
+
+void TQuelmiraBox::ImagemMovMouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers, int X, int Y)
+{
+    if (!(Buttons & Qt::LeftButton))
+        return;
+    TQuelmiraBox *w = QuelmiraBox;
+    const int dx = X - MovX;
+    const int dy = Y - MovY;
+    w->move(w->x() + dx, w->y());
+    w->move(w->x(), w->y() + dy);
+}
+
+void TQuelmiraBox::ImagemInfoClick()
+{
+    if (!ui->InfoImage->isHidden()) {
+        ui->InfoImage->hide();
+        ui->PanelEmPe->show();
+        ui->PanelSentado->hide();
+    } else {
+        ui->InfoImage->show();
+        ui->PanelEmPe->hide();
+        ui->PanelSentado->hide();
+    }
+}

@@ -1,5 +1,6 @@
 #include "tpanel.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -7,6 +8,16 @@ TPanel::TPanel(QWidget *parent)
     : QWidget(parent)
 {
     setAutoFillBackground(true);
+}
+
+void TPanel::setVisible(bool visible)
+{
+    if (!visible && !isWindow()) {
+        QWidget *focused = QApplication::focusWidget();
+        if (focused && isAncestorOf(focused))
+            window()->setFocus(Qt::OtherFocusReason);
+    }
+    QWidget::setVisible(visible);
 }
 
 void TPanel::setCaption(const QString &caption)
