@@ -1,0 +1,378 @@
+// The real main window, built from its real layout, driven by key and
+// mouse events: start-up, the stature cascade between the two inputs, and
+// the once-only activation handler.
+
+#include "princfrm.h"
+#include "ui_princfrm.h"
+
+#include "dfisicos.h"
+#include "regional.h"
+#include "tadvspinedit.h"
+#include "tapplication.h"
+#include "tpdjrotolabel.h"
+#include "ttimer.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+class TestPrincfrm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startUp();
+    void startUpCaptionsAreNeverTheCodes();
+    void cascade_data();
+    void cascade();
+    void leavingClampsUnclampedStature();
+    void minusRefusedWhereDateSeparatorIsMinus();
+    void separatorChangeShowsFromNextRefresh();
+    void formActivateRunsOnce();
+    void failureInHandlerShownInMessageBox();
+
+private:
+    static void expectCaptionsFor(const TQuelmiraBox &w, std::int32_t estatura);
+    static void perform(TQuelmiraBox &w, TAdvSpinEdit *input, const QString &steps);
+};
+
+void TestPrincfrm::init()
+{
+    QLocale::setDefault(QLocale::c());
+    Regional::Read();
+}
+
+void TestPrincfrm::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+    Regional::Read();
+}
+
+void TestPrincfrm::expectCaptionsFor(const TQuelmiraBox &w, std::int32_t estatura)
+{
+    for (int i = 0; i < Dfisicos::NumEstimativas; ++i) {
+        const auto &p = Dfisicos::Proporcoes[i];
+        const QString expected = Dfisicos::TextoEstimativa(Dfisicos::Estimativa(estatura, p.Valor));
+        if (w.EstimateLabels()[i]->Caption() != expected)
+            QFAIL(qPrintable(QStringLiteral("%1 at %2: shows \"%3\", expected \"%4\"")
+                                 .arg(QLatin1String(p.Codigo))
+                                 .arg(estatura)
+                                 .arg(w.EstimateLabels()[i]->Caption(), expected)));
+        QCOMPARE(*p.Estimativa, Dfisicos::Estimativa(estatura, p.Valor));
+    }
+}
+
+// A tiny script of user actions on one input, comma separated:
+// up, down, pgup, pgdn, home, end, selectall, selectlast, del, bs, paste:<text>,
+// upbutton, downbutton, or any other word typed as characters.
+void TestPrincfrm::perform(TQuelmiraBox &w, TAdvSpinEdit *input, const QString &steps)
+{
+    QLineEdit *edit = input->editor();
+    if (!edit->hasFocus()) {
+        edit->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(edit->hasFocus());
+    }
+    for (const QString &step : steps.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("up"))
+            QTest::keyClick(edit, Qt::Key_Up);
+        else if (step == QLatin1String("down"))
+            QTest::keyClick(edit, Qt::Key_Down);
+        else if (step == QLatin1String("pgup"))
+            QTest::keyClick(edit, Qt::Key_PageUp);
+        else if (step == QLatin1String("pgdn"))
+            QTest::keyClick(edit, Qt::Key_PageDown);
+        else if (step == QLatin1String("home"))
+            QTest::keyClick(edit, Qt::Key_Home);
+        else if (step == QLatin1String("end"))
+            QTest::keyClick(edit, Qt::Key_End);
+        else if (step == QLatin1String("selectall"))
+            edit->selectAll();
+        else if (step == QLatin1String("selectlast"))
+            edit->setSelection(edit->text().size(), -1);
+        else if (step == QLatin1String("del"))
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else if (step == QLatin1String("bs"))
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else if (step.startsWith(QLatin1String("paste:"))) {
+            QGuiApplication::clipboard()->setText(step.mid(6));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (step == QLatin1String("upbutton") || step == QLatin1String("downbutton")) {
+            const int x = input->width() - 8;
+            const int y = step == QLatin1String("upbutton") ? input->height() / 4 : input->height() * 3 / 4;
+            QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+        } else
+            QTest::keyClicks(edit, step);
+    }
+    Q_UNUSED(w);
+}
+
+void TestPrincfrm::startUp()
+{
+    // GIVEN a freshly built window, not yet shown
+    TQuelmiraBox w;
+
+    // THEN the first refresh already ran, for 140, nested once
+    QCOMPARE(w.ui->AdvSpinEdit1->Text(), QStringLiteral("140"));
+    QCOMPARE(w.ui->AdvSpinEdit2->Text(), QStringLiteral("140"));
+    QCOMPARE(Dfisicos::Estatura, 140);
+    QCOMPARE(w.RefreshCount(), 2);
+    expectCaptionsFor(w, 140);
+
+    QCOMPARE(w.size(), QSize(750, 570));
+    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Quelmira"));
+    QVERIFY(!w.ui->PanelEmPe->isHidden());
+    QVERIFY(w.ui->PanelSentado->isHidden());
+    QVERIFY(w.ui->InfoImage->isHidden());
+    QVERIFY(w.ui->HintLabel->Caption().isEmpty());
+    QCOMPARE(w.ui->LabelTitulo->Caption(), TituloEmPe);
+    QVERIFY(!w.Activated());
+
+    // WHEN it is shown
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+
+    // THEN it is centred, activation recoloured the view buttons, and the
+    // standing input has the focus without its text selected
+    const QRect screen = w.screen()->geometry();
+    QCOMPARE(w.geometry().center(), screen.center());
+    QVERIFY(w.Activated());
+    QCOMPARE(w.ui->Panel1->Color(), QColor(50, 128, 151));
+    QCOMPARE(w.ui->Panel2->Color(), QColor(50, 128, 151));
+    QTRY_VERIFY(w.ui->AdvSpinEdit1->editor()->hasFocus());
+    QVERIFY(!w.ui->AdvSpinEdit1->editor()->hasSelectedText());
+    QCOMPARE(w.RefreshCount(), 2);
+}
+
+void TestPrincfrm::startUpCaptionsAreNeverTheCodes()
+{
+    TQuelmiraBox w;
+    for (int i = 0; i < Dfisicos::NumEstimativas; ++i) {
+        const QString code = QLatin1String(Dfisicos::Proporcoes[i].Codigo);
+        QVERIFY2(w.EstimateLabels()[i]->Caption() != code, qPrintable(code));
+        // Each label is the one named after its code.
+        const QString name = w.EstimateLabels()[i]->objectName();
+        const QString number = code.mid(code.startsWith(QLatin1String("La")) ? 2 : code.startsWith(QLatin1String("Ve")) ? 2 : 1);
+        QVERIFY2(name.endsWith(number), qPrintable(name + QLatin1Char(' ') + code));
+        const bool standing = code.startsWith(QLatin1String("La")) || code.startsWith(QLatin1String("Ve"));
+        QCOMPARE(w.EstimateLabels()[i]->parentWidget(), standing ? static_cast<QWidget *>(w.ui->PanelEmPe)
+                                                                   : static_cast<QWidget *>(w.ui->PanelSentado));
+    }
+}
+
+void TestPrincfrm::cascade_data()
+{
+    QTest::addColumn<int>("input");          // 1 standing, 2 seated
+    QTest::addColumn<int>("start");          // both inputs show this first
+    QTest::addColumn<QString>("prelude");    // actions not counted
+    QTest::addColumn<QString>("steps");      // the actions under test
+    QTest::addColumn<QString>("thisText");
+    QTest::addColumn<QString>("otherText");
+    QTest::addColumn<int>("estatura");
+    QTest::addColumn<int>("refreshes");
+    QTest::addColumn<int>("beeps");
+
+    QTest::newRow("up key inside the range") << 1 << 150 << "" << "up" << "151" << "151" << 151 << 2 << 0;
+    QTest::newRow("down key inside the range") << 1 << 150 << "" << "down" << "149" << "149" << 149 << 2 << 0;
+    QTest::newRow("up key in the seated input") << 2 << 150 << "" << "up" << "151" << "151" << 151 << 2 << 0;
+    QTest::newRow("up key at the upper bound") << 1 << 210 << "" << "up" << "210" << "210" << 210 << 0 << 0;
+    QTest::newRow("down key at the lower bound") << 1 << 140 << "" << "down" << "140" << "140" << 140 << 0 << 0;
+    QTest::newRow("page up to the bound") << 1 << 205 << "" << "pgup" << "210" << "210" << 210 << 2 << 0;
+    QTest::newRow("page down to the bound") << 1 << 145 << "" << "pgdn" << "140" << "140" << 140 << 2 << 0;
+    QTest::newRow("page up on an empty field") << 1 << 140 << "selectall,del" << "pgup" << "150" << "150" << 150 << 2 << 0;
+    QTest::newRow("up button") << 1 << 150 << "" << "upbutton" << "151" << "151" << 151 << 2 << 0;
+    QTest::newRow("down button in the seated input") << 2 << 150 << "" << "downbutton" << "149" << "149" << 149 << 2 << 0;
+    QTest::newRow("up button at the upper bound") << 1 << 210 << "" << "upbutton" << "210" << "210" << 210 << 0 << 0;
+    QTest::newRow("typing 9 over the whole text") << 1 << 150 << "selectall" << "9" << "140" << "140" << 140 << 3 << 0;
+    QTest::newRow("211 with the other at 210") << 1 << 210 << "selectlast" << "1" << "211" << "210" << 211 << 1 << 0;
+    QTest::newRow("typing 175 digit by digit") << 1 << 140 << "selectall" << "175" << "175" << "175" << 175 << 4 << 0;
+    QTest::newRow("backspace leaves 17") << 1 << 175 << "end" << "bs" << "140" << "140" << 140 << 3 << 0;
+    QTest::newRow("clearing at 140 stays empty") << 1 << 140 << "selectall" << "del" << "" << "140" << 140 << 1 << 0;
+    QTest::newRow("clearing at 170 shows 140") << 1 << 170 << "selectall" << "del" << "140" << "140" << 140 << 3 << 0;
+    QTest::newRow("leading zero stays") << 1 << 175 << "home" << "0" << "0175" << "175" << 175 << 1 << 0;
+    QTest::newRow("minus five with the other at 140") << 1 << 140 << "selectall" << "-5" << "-5" << "140" << -5 << 2 << 0;
+    QTest::newRow("a letter is refused") << 1 << 150 << "end" << "a" << "150" << "150" << 150 << 0 << 1;
+    QTest::newRow("a space is refused") << 1 << 150 << "end" << " " << "150" << "150" << 150 << 0 << 1;
+    QTest::newRow("decimal separator is accepted") << 1 << 140 << "end" << "." << "140." << "140" << 140 << 1 << 0;
+    QTest::newRow("pasted word stays when the other shows 140") << 1 << 140 << "selectall" << "paste:abc" << "abc" << "140" << 140 << 1 << 0;
+    QTest::newRow("pasted word at 150 becomes 140") << 1 << 150 << "selectall" << "paste:abc" << "140" << "140" << 140 << 3 << 0;
+    QTest::newRow("number beyond 32 bits reads 140") << 1 << 140 << "selectall" << "paste:99999999999" << "99999999999" << "140" << 140 << 1 << 0;
+    QTest::newRow("typed 999 is out of range and replaced") << 1 << 140 << "selectall" << "999" << "210" << "210" << 210 << 5 << 0;
+}
+
+void TestPrincfrm::cascade()
+{
+    QFETCH(int, input);
+    QFETCH(int, start);
+    QFETCH(QString, prelude);
+    QFETCH(QString, steps);
+    QFETCH(QString, thisText);
+    QFETCH(QString, otherText);
+    QFETCH(int, estatura);
+    QFETCH(int, refreshes);
+    QFETCH(int, beeps);
+
+    // GIVEN the window shown with both inputs at the start value
+    TQuelmiraBox w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.ui->AdvSpinEdit1->setValue(start);
+    QCOMPARE(w.ui->AdvSpinEdit2->Text(), QString::number(start));
+    if (input == 2)
+        w.Panel2Click();
+    TAdvSpinEdit *self = input == 1 ? w.ui->AdvSpinEdit1 : w.ui->AdvSpinEdit2;
+    TAdvSpinEdit *other = input == 1 ? w.ui->AdvSpinEdit2 : w.ui->AdvSpinEdit1;
+    perform(w, self, prelude);
+
+    // WHEN the user acts
+    const int refreshesBefore = w.RefreshCount();
+    const int beepsBefore = TAdvSpinEdit::beepCount();
+    perform(w, self, steps);
+
+    // THEN both inputs, the stored stature and all 35 labels agree
+    QCOMPARE(self->Text(), thisText);
+    QCOMPARE(other->Text(), otherText);
+    QCOMPARE(Dfisicos::Estatura, estatura);
+    QCOMPARE(w.RefreshCount() - refreshesBefore, refreshes);
+    QCOMPARE(TAdvSpinEdit::beepCount() - beepsBefore, beeps);
+    expectCaptionsFor(w, estatura);
+}
+
+void TestPrincfrm::leavingClampsUnclampedStature()
+{
+    // GIVEN both inputs at 210 and "211" typed into the standing one
+    TQuelmiraBox w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.ui->AdvSpinEdit1->setValue(210);
+    perform(w, w.ui->AdvSpinEdit1, QStringLiteral("selectlast,1"));
+    QCOMPARE(Dfisicos::Estatura, 211);
+    expectCaptionsFor(w, 211);
+
+    // WHEN the seated view is chosen, hiding the focused input
+    const int before = w.RefreshCount();
+    w.Panel2Click();
+
+    // THEN the standing input clamps on leaving, and everything follows 210
+    QCOMPARE(w.ui->AdvSpinEdit1->Text(), QStringLiteral("210"));
+    QCOMPARE(w.ui->AdvSpinEdit2->Text(), QStringLiteral("210"));
+    QCOMPARE(Dfisicos::Estatura, 210);
+    QCOMPARE(w.RefreshCount() - before, 1);
+    expectCaptionsFor(w, 210);
+    QVERIFY(!w.ui->AdvSpinEdit2->editor()->hasFocus());
+    QVERIFY(!w.ui->AdvSpinEdit1->editor()->hasFocus());
+}
+
+void TestPrincfrm::minusRefusedWhereDateSeparatorIsMinus()
+{
+    QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
+    Regional::Read();
+    QCOMPARE(Regional::DateSeparator(), QLatin1Char('-'));
+
+    TQuelmiraBox w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const int beeps = TAdvSpinEdit::beepCount();
+    perform(w, w.ui->AdvSpinEdit1, QStringLiteral("home,-"));
+    QCOMPARE(w.ui->AdvSpinEdit1->Text(), QStringLiteral("140"));
+    QCOMPARE(TAdvSpinEdit::beepCount() - beeps, 1);
+    // The Dutch decimal comma shows in the labels from the next refresh on.
+    perform(w, w.ui->AdvSpinEdit1, QStringLiteral("up"));
+    QCOMPARE(w.ui->RotoLabel1->Caption(), QStringLiteral("132,0"));
+}
+
+void TestPrincfrm::separatorChangeShowsFromNextRefresh()
+{
+    // GIVEN a comma as the decimal symbol and La6 at 150 showing "56,5"
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    TApplication::sendEvent(qApp, new QEvent(QEvent::LocaleChange));
+    Regional::Read(); // the plain test application does not re-read by itself
+    TQuelmiraBox w;
+    w.ui->AdvSpinEdit1->setValue(150);
+    QCOMPARE(w.ui->RotoLabel6->Caption(), QStringLiteral("56,5"));
+
+    // WHEN the user switches to a point
+    QLocale::setDefault(QLocale::c());
+    Regional::Read();
+
+    // THEN the shown texts stay until the next refresh, which uses points
+    QCOMPARE(w.ui->RotoLabel6->Caption(), QStringLiteral("56,5"));
+    w.ui->AdvSpinEdit1->setValue(151);
+    w.ui->AdvSpinEdit1->setValue(150);
+    QCOMPARE(w.ui->RotoLabel6->Caption(), QStringLiteral("56.5"));
+}
+
+void TestPrincfrm::formActivateRunsOnce()
+{
+    // GIVEN the window shown and activated once
+    TQuelmiraBox w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.ui->Panel1->Color(), QColor(50, 128, 151));
+
+    // WHEN the user leaves for another program and comes back
+    w.ui->Panel1->setColor(Qt::gray);
+    Dfisicos::Estatura = 200;
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+
+    // THEN neither the buttons are recoloured nor the standing input rewritten
+    QCOMPARE(w.ui->Panel1->Color(), QColor(Qt::gray));
+    QCOMPARE(w.ui->AdvSpinEdit1->Text(), QStringLiteral("140"));
+    Dfisicos::Estatura = 140;
+}
+
+void TestPrincfrm::failureInHandlerShownInMessageBox()
+{
+    // GIVEN a window whose system grants no timer
+    TQuelmiraBox w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const QRect before = w.geometry();
+    TTimer::setRefuseTimers(true);
+
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        box->accept();
+    });
+
+    // WHEN the close glyph is clicked
+    QTest::mouseClick(w.ui->ImagemSair, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    TTimer::setRefuseTimers(false);
+
+    // THEN the loop shows the failure, and the window keeps its size and place
+    QCOMPARE(caption, QStringLiteral("Quelmira"));
+    QCOMPARE(text, QStringLiteral("Not enough timers available."));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(w.geometry(), before);
+    QVERIFY(!w.ui->Timer1->Enabled());
+    QVERIFY(w.isVisible());
+}
+
+int main(int argc, char **argv)
+{
+    // Our application class, so that its message loop catches failures.
+    TApplication app(argc, argv);
+    TApplication::setTitle(QStringLiteral("Quelmira"));
+    TestPrincfrm test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_princfrm.moc"
