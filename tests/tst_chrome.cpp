@@ -1,0 +1,246 @@
+// The frame's hot spots: the closing animation, the roll-up, the drag by the
+// grip strip and the help glyph that does nothing.
+
+#include "princfrm.h"
+#include "ui_princfrm.h"
+
+#include "timage.h"
+#include "ttimer.h"
+
+#include <QTest>
+
+class TestChrome : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ticks_data();
+    void ticks();
+    void animationRunsToTheEnd();
+    void secondCloseClickChangesNothing();
+    void rollUp_data();
+    void rollUp();
+    void rollUpKeepsThePage();
+    void dragByTheStrip_data();
+    void dragByTheStrip();
+    void pressElsewhereDoesNotDrag();
+    void helpGlyphDoesNothing();
+
+private:
+    static void clickOn(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10)); }
+};
+
+void TestChrome::ticks_data()
+{
+    QTest::addColumn<bool>("rolledUp");
+    QTest::addColumn<QList<QSize>>("sizes");
+
+    QTest::newRow("from the design size")
+        << false
+        << QList<QSize>{{625, 495}, {500, 420}, {375, 345}, {250, 270}, {125, 195}, {10, 120}};
+    QTest::newRow("from the rolled-up window") << true << QList<QSize>{{10, 495}};
+}
+
+void TestChrome::ticks()
+{
+    QFETCH(bool, rolledUp);
+    QFETCH(QList<QSize>, sizes);
+
+    TQuelmiraBox w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (rolledUp)
+        clickOn(w.ui->ImagemMin);
+    const QPoint corner = w.pos();
+
+    clickOn(w.ui->ImagemSair);
+    QVERIFY(w.ui->Timer1->Enabled());
+    // Step the animation by hand: the real ticks are not waited for here.
+    w.ui->Timer1->setEnabled(false);
+    for (int i = 0; i < sizes.size(); ++i) {
+        QVERIFY2(w.isVisible(), qPrintable(QStringLiteral("closed before tick %1").arg(i + 1)));
+        w.Timer1Timer();
+        QCOMPARE(w.size(), sizes[i]);
+        QCOMPARE(w.pos(), corner);
+    }
+    QVERIFY(!w.isVisible());
+}
+
+void TestChrome::animationRunsToTheEnd()
+{
+    TQuelmiraBox w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QPoint corner = w.pos();
+    // The picture is cut, not scaled.
+    const QImage before = w.ui->Imageback->grab().toImage();
+
+    clickOn(w.ui->ImagemSair);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 2000);
+    QCOMPARE(w.pos(), corner);
+    QCOMPARE(w.size(), QSize(10, 120));
+    const QImage after = w.ui->Imageback->grab().toImage();
+    QCOMPARE(after.size(), QSize(10, 120));
+    QCOMPARE(after.pixel(5, 60), before.pixel(5, 60));
+}
+
+void TestChrome::secondCloseClickChangesNothing()
+{
+    TQuelmiraBox w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    clickOn(w.ui->ImagemSair);
+    w.ui->Timer1->setEnabled(false);
+    w.Timer1Timer();
+    QCOMPARE(w.size(), QSize(625, 495));
+
+    clickOn(w.ui->ImagemSair);
+    QVERIFY(w.ui->Timer1->Enabled());
+    w.ui->Timer1->setEnabled(false);
+    QCOMPARE(w.size(), QSize(625, 495));
+
+    // The minimise glyph does nothing either while the window shrinks.
+    clickOn(w.ui->ImagemMin);
+    QCOMPARE(w.size(), QSize(625, 495));
+    w.Timer1Timer();
+    QCOMPARE(w.size(), QSize(500, 420));
+}
+
+void TestChrome::rollUp_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("design width rolls up") << 750 << 29;
+    QTest::newRow("640 rolls up") << 640 << 29;
+    QTest::newRow("639 stays") << 639 << 639;
+    QTest::newRow("35 stays") << 35 << 35;
+    QTest::newRow("34 unrolls") << 34 << 750;
+    QTest::newRow("rolled up unrolls") << 29 << 750;
+    QTest::newRow("10 unrolls") << 10 << 750;
+}
+
+void TestChrome::rollUp()
+{
+    QFETCH(int, width);
+    QFETCH(int, expected);
+
+    TQuelmiraBox w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(width, 570);
+    const QPoint corner = w.pos();
+    w.ImagemMinClick();
+    QCOMPARE(w.size(), QSize(expected, 570));
+    QCOMPARE(w.pos(), corner);
+}
+
+void TestChrome::rollUpKeepsThePage()
+{
+    // GIVEN the seated view
+    TQuelmiraBox w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    clickOn(w.ui->Panel2);
+    const QPoint corner = w.pos();
+
+    // WHEN rolled up and unrolled by two clicks
+    clickOn(w.ui->ImagemMin);
+    QCOMPARE(w.size(), QSize(29, 570));
+    // The close, minimise and grip still lie inside; the view buttons do not.
+    QVERIFY(w.rect().contains(w.ui->ImagemMov->geometry()));
+    QVERIFY(!w.rect().intersects(w.ui->Panel1->geometry()));
+    clickOn(w.ui->ImagemMin);
+
+    // THEN everything is as it was
+    QCOMPARE(w.size(), QSize(750, 570));
+    QCOMPARE(w.pos(), corner);
+    QVERIFY(w.ui->PanelEmPe->isHidden());
+    QVERIFY(!w.ui->PanelSentado->isHidden());
+    QVERIFY(w.ui->InfoImage->isHidden());
+    QCOMPARE(w.ui->LabelTitulo->Caption(), TituloAssentado);
+}
+
+void TestChrome::dragByTheStrip_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QList<QPoint>>("steps");     // pointer offsets from the press point
+    QTest::addColumn<QPoint>("expectedMove");
+
+    QTest::newRow("left, 30 right and 10 up in steps")
+        << Qt::LeftButton << QList<QPoint>{{5, -2}, {12, -4}, {30, -10}} << QPoint(30, -10);
+    QTest::newRow("left, out of the window and back")
+        << Qt::LeftButton << QList<QPoint>{{-200, 40}, {900, 700}, {30, -10}} << QPoint(30, -10);
+    QTest::newRow("left, off the screen")
+        << Qt::LeftButton << QList<QPoint>{{-1500, -1200}} << QPoint(-1500, -1200);
+    QTest::newRow("right button moves nothing")
+        << Qt::RightButton << QList<QPoint>{{30, -10}} << QPoint(0, 0);
+}
+
+void TestChrome::dragByTheStrip()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QList<QPoint>, steps);
+    QFETCH(QPoint, expectedMove);
+
+    TQuelmiraBox w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWindow *win = w.windowHandle();
+    const QPoint start = w.pos();
+    const QPoint pressInStrip(10, 200);
+    const QPoint pressGlobal = w.ui->ImagemMov->mapToGlobal(pressInStrip);
+
+    // Window-level events, so Qt's own pointer grab decides who gets them.
+    QTest::mousePress(win, button, Qt::NoModifier, w.mapFromGlobal(pressGlobal));
+    QCOMPARE(MovX, pressInStrip.x());
+    QCOMPARE(MovY, pressInStrip.y());
+    for (const QPoint &offset : steps) {
+        const QPoint global = pressGlobal + offset;
+        QTest::mouseMove(win, global - w.pos());
+        QCoreApplication::processEvents();
+    }
+    const QPoint last = pressGlobal + steps.last();
+    QTest::mouseRelease(win, button, Qt::NoModifier, last - w.pos());
+
+    QCOMPARE(w.pos() - start, expectedMove);
+    if (button == Qt::LeftButton)
+        QCOMPARE(w.ui->ImagemMov->mapFromGlobal(last), pressInStrip);
+
+    // After the release, movement drags no more.
+    QTest::mouseMove(win, last + QPoint(40, 40) - w.pos());
+    QCOMPARE(w.pos() - start, expectedMove);
+}
+
+void TestChrome::pressElsewhereDoesNotDrag()
+{
+    TQuelmiraBox w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWindow *win = w.windowHandle();
+    const QPoint start = w.pos();
+
+    // A left press on the frame picture, then across the strip with the button held.
+    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, QPoint(35, 300));
+    QTest::mouseMove(win, QPoint(14, 310));
+    QTest::mouseMove(win, QPoint(10, 330));
+    QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, QPoint(10, 330));
+    QCOMPARE(w.pos(), start);
+}
+
+void TestChrome::helpGlyphDoesNothing()
+{
+    TQuelmiraBox w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect geometry = w.geometry();
+    clickOn(w.ui->ImagemHelp);
+    QCOMPARE(w.geometry(), geometry);
+    QVERIFY(!w.ui->PanelEmPe->isHidden());
+    QVERIFY(w.ui->InfoImage->isHidden());
+    QVERIFY(!w.ui->Timer1->Enabled());
+    QCOMPARE(w.ui->LabelTitulo->Caption(), TituloEmPe);
+}
+
+QTEST_MAIN(TestChrome)
+#include "tst_chrome.moc"
