@@ -87,8 +87,15 @@ QChar *putDecimal(QChar *out, u64 n)
     return out;
 }
 
-template <typename U>
-int decimalDigits(U n)
+int decimalDigits(u64 n)
+{
+    int d = 1;
+    for (u64 p = 10; d < 20 && n >= p; p *= 10)
+        ++d;
+    return d;
+}
+
+int decimalDigits(u128 n)
 {
     int d = 1;
     while (n >= 10) {
@@ -122,7 +129,7 @@ U divRoundHalfUp(U n, U d)
 template <typename U>
 unsigned roundFourDigits(U n, int k, int &digits)
 {
-    const int d = decimalDigits<U>(n >> k);
+    const int d = decimalDigits(U(n >> k));
     const U divisor = powerOf10<U>(d - 4) << k;
     unsigned r = static_cast<unsigned>(divRoundHalfUp<U>(n, divisor));
     digits = d;
