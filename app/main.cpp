@@ -1,13 +1,24 @@
 // Quelmira: estimates body-segment lengths from a stature and shows them on
 // a standing and a seated dimension diagram.
 
+#include "display.h"
 #include "princfrm.h"
 #include "tapplication.h"
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // Without this, Qt's X11 plugin would abort with a core dump.
+    if (!DisplayAvailable()) {
+        std::fputs(NoDisplayMessage, stderr);
+        return 1;
+    }
+
     TApplication app(argc, argv);
     TApplication::setTitle(QStringLiteral("Quelmira"));
+    // Lets the desktop match the window to its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quelmira.Quelmira"));
 
     QuelmiraBox = new TQuelmiraBox;
     QuelmiraBox->setAttribute(Qt::WA_DeleteOnClose);
