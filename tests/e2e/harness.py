@@ -1,0 +1,612 @@
+"""Drives the real program in a private Xvfb: starts the server and the
+program, sends input through xdotool, reads window state through xdotool,
+xwininfo and xprop, and reads the screen's pixels through libX11.
+
+Standard library only. Every wait has a deadline; everything started is
+ended by its process id, also when the runner itself dies (parent-death
+signal)."""
+
+import ctypes
+import ctypes.util
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+SCREEN_W, SCREEN_H = 1280, 1024
+WIN_W, WIN_H = 750, 570
+WIN_X, WIN_Y = (SCREEN_W - WIN_W) // 2, (SCREEN_H - WIN_H) // 2
+TITLE = "Quelmira"
+
+# Boxes in window coordinates (left, top, width, height), from the layout.
+CLOSE_GLYPH = (4, 4, 21, 21)
+MIN_GLYPH = (4, 29, 21, 21)
+HELP_GLYPH = (681, 4, 21, 21)
+INFO_GLYPH = (681, 29, 21, 21)
+GRIP = (4, 56, 21, 508)
+TITLE_LINE = (42, 7, 621, 17)
+HINT_LINE = (48, 545, 609, 18)
+BUTTON_EM_PE = (680, 520, 67, 22)
+BUTTON_ASSENTADO = (680, 544, 67, 22)
+BANNER = (171, 235, 360, 100)
+PANEL_EM_PE = (48, 36, 609, 497)
+PANEL_SENTADO = (45, 35, 613, 501)
+# The white page field that either panel or the banner fills.
+PAGE = (43, 30, 620, 512)
+# The stature inputs; their caret blinks, so page comparisons leave them out.
+INPUT_EM_PE = (PANEL_EM_PE[0] + 48, PANEL_EM_PE[1] + 112, 49, 26)
+INPUT_SENTADO = (PANEL_SENTADO[0] + 52, PANEL_SENTADO[1] + 444, 49, 26)
+INPUTS = (INPUT_EM_PE, INPUT_SENTADO)
+
+# A few estimate labels of the standing panel, in panel coordinates.
+STANDING_LABELS = {
+    "RotoLabel1": (102, 138, 17, 48),
+    "RotoLabel6": (178, 336, 17, 41),
+    "RotoLabel11": (324, 40, 51, 17),
+    "RotoLabel10": (515, 114, 17, 47),
+    "RotoLabelVe2": (348, 84, 35, 17),
+    "RotoLabelVe9": (224, 445, 41, 17),
+}
+
+FRAME_TONE = (50, 128, 151)
+GREY = (128, 128, 128)
+
+REQUIRED_TOOLS = ("Xvfb", "xdotool", "xwininfo", "xprop")
+
+
+class Failure(Exception):
+    """A check that did not hold."""
+
+
+class TimedOut(Exception):
+    """A scenario ran past its time bound."""
+
+
+def center(box):
+    return box[0] + box[2] // 2, box[1] + box[3] // 2
+
+
+def check(cond, message):
+    if not cond:
+        raise Failure(message)
+
+
+def wait_for(predicate, timeout, what, interval=0.03):
+    """Polls predicate until it returns a true value; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise Failure("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+def missing_tools():
+    return [t for t in REQUIRED_TOOLS if shutil.which(t) is None]
+
+
+# ---- Children that die with us ----
+
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+
+
+def _stop(proc, grace=2.0):
+    """Ends one child by its pid: TERM, then KILL after the grace time."""
+    if proc is None or proc.poll() is not None:
+        return
+    try:
+        os.kill(proc.pid, signal.SIGTERM)
+        proc.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        os.kill(proc.pid, signal.SIGKILL)
+        proc.wait(timeout=grace)
+    except ProcessLookupError:
+        pass
+
+
+# ---- libX11 through ctypes ----
+
+class _XImage(ctypes.Structure):
+    _fields_ = [
+        ("width", ctypes.c_int), ("height", ctypes.c_int),
+        ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
+        ("data", ctypes.POINTER(ctypes.c_ubyte)),
+        ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+        ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+        ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+        ("bits_per_pixel", ctypes.c_int),
+        ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong),
+        ("blue_mask", ctypes.c_ulong),
+    ]
+
+
+class _XConfigureEvent(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+        ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
+        ("x", ctypes.c_int), ("y", ctypes.c_int),
+        ("width", ctypes.c_int), ("height", ctypes.c_int),
+        ("border_width", ctypes.c_int), ("above", ctypes.c_ulong),
+        ("override_redirect", ctypes.c_int),
+    ]
+
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+        ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+        ("format", ctypes.c_int), ("l", ctypes.c_long * 5),
+    ]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [
+        ("type", ctypes.c_int),
+        ("xconfigure", _XConfigureEvent),
+        ("xclient", _XClientMessageEvent),
+        ("pad", ctypes.c_long * 24),
+    ]
+
+
+_X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+DESTROY_NOTIFY, UNMAP_NOTIFY, MAP_NOTIFY, CONFIGURE_NOTIFY, CLIENT_MESSAGE = 17, 18, 19, 22, 33
+_STRUCTURE_NOTIFY_MASK = 1 << 17
+_Z_PIXMAP = 2
+_ALL_PLANES = ctypes.c_ulong(0xFFFFFFFF)
+
+
+def _load_xlib():
+    name = ctypes.util.find_library("X11") or "libX11.so.6"
+    x = ctypes.CDLL(name)
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XGetImage.restype = ctypes.POINTER(_XImage)
+    x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                             ctypes.POINTER(_XEvent)]
+    x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    x.XPending.argtypes = [ctypes.c_void_p]
+    x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XEvent)]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XSetErrorHandler.argtypes = [_X_ERROR_HANDLER]
+    x.XSetErrorHandler.restype = ctypes.c_void_p
+    return x
+
+
+_xlib = None
+# Kept referenced: a window that vanishes between two requests must not end us.
+_ignore_x_errors = _X_ERROR_HANDLER(lambda display, error: 0)
+
+
+class Image:
+    """An RGB picture: rows of width * 3 bytes."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, bytes(rgb)
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+    def crop(self, box, masks=(), fill=(0, 0, 0)):
+        """The part of the picture under box; parts under masks (same
+        coordinates as box) are painted over with fill."""
+        left, top, w, h = box
+        rows = []
+        for y in range(top, top + h):
+            start = (y * self.width + left) * 3
+            rows.append(bytearray(self.rgb[start:start + w * 3]))
+        for mx, my, mw, mh in masks:
+            for y in range(max(my, top), min(my + mh, top + h)):
+                x0, x1 = max(mx, left), min(mx + mw, left + w)
+                if x0 < x1:
+                    row = rows[y - top]
+                    row[(x0 - left) * 3:(x1 - left) * 3] = bytes(fill) * (x1 - x0)
+        return Image(w, h, b"".join(bytes(r) for r in rows))
+
+    def colours(self):
+        return {self.rgb[i:i + 3] for i in range(0, len(self.rgb), 3)}
+
+    def count(self, predicate):
+        n = 0
+        for i in range(0, len(self.rgb), 3):
+            if predicate(self.rgb[i], self.rgb[i + 1], self.rgb[i + 2]):
+                n += 1
+        return n
+
+    def __eq__(self, other):
+        return (isinstance(other, Image) and (self.width, self.height) == (other.width, other.height)
+                and self.rgb == other.rgb)
+
+    def __ne__(self, other):
+        return not self == other
+
+    __hash__ = None
+
+    def save_png(self, path):
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+        stride = self.width * 3
+        raw = b"".join(b"\0" + self.rgb[y * stride:(y + 1) * stride] for y in range(self.height))
+        png = (b"\x89PNG\r\n\x1a\n"
+               + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+               + chunk(b"IDAT", zlib.compress(raw, 9))
+               + chunk(b"IEND", b""))
+        with open(path, "wb") as f:
+            f.write(png)
+
+
+class XConnection:
+    """Our own client connection: screen pixels, structure events of a
+    window, and the window system's close request."""
+
+    def __init__(self, display):
+        global _xlib
+        if _xlib is None:
+            _xlib = _load_xlib()
+            _xlib.XSetErrorHandler(_ignore_x_errors)
+        self.x = _xlib
+        self.dpy = self.x.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise Failure("cannot open display %s through libX11" % display)
+        self.root = self.x.XDefaultRootWindow(self.dpy)
+
+    def close(self):
+        if self.dpy:
+            self.x.XCloseDisplay(self.dpy)
+            self.dpy = None
+
+    def grab(self, box=(0, 0, SCREEN_W, SCREEN_H)):
+        """The screen's pixels under box (screen coordinates), as RGB."""
+        left, top, w, h = box
+        img = self.x.XGetImage(self.dpy, self.root, left, top, w, h, _ALL_PLANES, _Z_PIXMAP)
+        if not img:
+            raise Failure("XGetImage failed")
+        try:
+            im = img.contents
+            if im.bits_per_pixel != 32 or im.red_mask != 0xFF0000 or im.blue_mask != 0xFF:
+                raise Failure("unexpected screen format: %d bpp" % im.bits_per_pixel)
+            stride = im.bytes_per_line
+            raw = ctypes.string_at(im.data, stride * h)
+        finally:
+            self.x.XDestroyImage(img)
+        out = bytearray(w * h * 3)
+        for y in range(h):
+            row = raw[y * stride:y * stride + w * 4]
+            o = y * w * 3
+            # 32-bit little-endian pixels: blue, green, red, pad.
+            out[o:o + w * 3:3] = row[2::4]
+            out[o + 1:o + w * 3:3] = row[1::4]
+            out[o + 2:o + w * 3:3] = row[0::4]
+        return Image(w, h, out)
+
+    def watch(self, window):
+        """Starts collecting the window's map, size, position and destroy events."""
+        self.x.XSelectInput(self.dpy, window, _STRUCTURE_NOTIFY_MASK)
+        self.x.XSync(self.dpy, 0)
+
+    def events(self):
+        """Structure events collected since the last call: tuples
+        ("configure", x, y, w, h), ("unmap",), ("map",), ("destroy",)."""
+        self.x.XSync(self.dpy, 0)
+        out = []
+        ev = _XEvent()
+        while self.x.XPending(self.dpy):
+            self.x.XNextEvent(self.dpy, ctypes.byref(ev))
+            if ev.type == CONFIGURE_NOTIFY:
+                c = ev.xconfigure
+                out.append(("configure", c.x, c.y, c.width, c.height))
+            elif ev.type == UNMAP_NOTIFY:
+                out.append(("unmap",))
+            elif ev.type == MAP_NOTIFY:
+                out.append(("map",))
+            elif ev.type == DESTROY_NOTIFY:
+                out.append(("destroy",))
+        return out
+
+    def request_close(self, window):
+        """What a taskbar's close command sends: WM_DELETE_WINDOW."""
+        ev = _XEvent()
+        cm = ev.xclient
+        cm.type = CLIENT_MESSAGE
+        cm.window = window
+        cm.message_type = self.x.XInternAtom(self.dpy, b"WM_PROTOCOLS", 0)
+        cm.format = 32
+        cm.l[0] = self.x.XInternAtom(self.dpy, b"WM_DELETE_WINDOW", 0)
+        cm.l[1] = 0  # CurrentTime
+        self.x.XSendEvent(self.dpy, window, 0, 0, ctypes.byref(ev))
+        self.x.XFlush(self.dpy)
+
+
+# ---- The X server ----
+
+class Display:
+    """A private Xvfb, 1280x1024x24, no window manager."""
+
+    def __init__(self, workdir, first=90, last=199):
+        self.proc = None
+        self.name = None
+        self.conn = None
+        for n in range(first, last + 1):
+            if os.path.exists("/tmp/.X%d-lock" % n) or os.path.exists("/tmp/.X11-unix/X%d" % n):
+                continue
+            log = open(os.path.join(workdir, "xvfb-%d.log" % n), "wb")
+            proc = subprocess.Popen(
+                ["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+                 "-nolisten", "tcp", "-noreset"],
+                stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=_die_with_parent)
+            log.close()
+            if self._ready(proc, ":%d" % n):
+                self.proc, self.name = proc, ":%d" % n
+                break
+            _stop(proc)
+        if self.proc is None:
+            raise Failure("could not start Xvfb on any display from :%d to :%d" % (first, last))
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("XAUTHORITY", None)
+        self.conn = XConnection(self.name)
+
+    @staticmethod
+    def _ready(proc, name):
+        deadline = time.monotonic() + 10
+        env = dict(os.environ, DISPLAY=name)
+        env.pop("XAUTHORITY", None)
+        while time.monotonic() < deadline:
+            if proc.poll() is not None:
+                return False  # lost the race for this number
+            if os.path.exists("/tmp/.X11-unix/X" + name[1:]):
+                r = subprocess.run(["xdotool", "getdisplaygeometry"], env=env,
+                                   capture_output=True, text=True, timeout=5)
+                if r.returncode == 0:
+                    return r.stdout.split() == [str(SCREEN_W), str(SCREEN_H)]
+            time.sleep(0.05)
+        return False
+
+    def close(self):
+        if self.conn:
+            self.conn.close()
+            self.conn = None
+        _stop(self.proc)
+        self.proc = None
+
+    # -- tools --
+
+    def run(self, *args, timeout=10, check_rc=True):
+        r = subprocess.run(list(args), env=self.env, capture_output=True, text=True,
+                           timeout=timeout)
+        if check_rc and r.returncode != 0:
+            raise Failure("%s failed (%d): %s" % (" ".join(args), r.returncode, r.stderr.strip()))
+        return r.stdout
+
+    def xdotool(self, *args, timeout=10):
+        return self.run("xdotool", *[str(a) for a in args], timeout=timeout)
+
+    def visible_windows(self, name_regex):
+        out = self.run("xdotool", "search", "--onlyvisible", "--name", name_regex, check_rc=False)
+        return [int(w) for w in out.split()]
+
+    def move_pointer(self, x, y, timeout=5):
+        """Moves the pointer and waits until it is there (clamped to the
+        screen). xdotool's own --sync waits forever when nothing moves."""
+        want = (min(max(x, 0), SCREEN_W - 1), min(max(y, 0), SCREEN_H - 1))
+        if self.pointer() == want:
+            return want
+        self.xdotool("mousemove", x, y)
+        wait_for(lambda: self.pointer() == want, timeout, "the pointer to reach %d,%d" % want)
+        return want
+
+    def pointer(self):
+        out = self.xdotool("getmouselocation", "--shell")
+        vals = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(vals["X"]), int(vals["Y"])
+
+    def grab(self, box=(0, 0, SCREEN_W, SCREEN_H)):
+        return self.conn.grab(box)
+
+
+def window_info(display, window):
+    """(x, y, width, height, mapped) from xwininfo; None once the window is
+    gone."""
+    r = subprocess.run(["xwininfo", "-id", str(window)], env=display.env,
+                       capture_output=True, text=True, timeout=10)
+    if r.returncode != 0:
+        return None
+    vals = {}
+    for line in r.stdout.splitlines():
+        if ":" in line:
+            k, v = line.split(":", 1)
+            vals[k.strip()] = v.strip()
+    return (int(vals["Absolute upper-left X"]), int(vals["Absolute upper-left Y"]),
+            int(vals["Width"]), int(vals["Height"]), vals.get("Map State") == "IsViewable")
+
+
+# ---- The program ----
+
+class Program:
+    """One run of the program under test on the given display."""
+
+    runs = 0
+
+    def __init__(self, display, path, workdir):
+        self.display = display
+        self.window = None
+        env = dict(display.env)
+        # CTest runs the unit tests offscreen; this is the real window.
+        env["QT_QPA_PLATFORM"] = "xcb"
+        # Screenshots read the same numbers on every machine.
+        env["LC_ALL"] = "C.UTF-8"
+        runtime = os.path.join(workdir, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env["XDG_RUNTIME_DIR"] = runtime
+        Program.runs += 1
+        self.log_path = os.path.join(workdir, "program-%d.log" % Program.runs)
+        log = open(self.log_path, "ab")
+        self.proc = subprocess.Popen([path], env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                     stderr=log, cwd=workdir, preexec_fn=_die_with_parent)
+        log.close()
+
+    def wait_window(self, timeout=15):
+        """Waits for the program's one visible window and its first full paint."""
+        def found():
+            if self.proc.poll() is not None:
+                raise Failure("the program exited at start with code %d" % self.proc.returncode)
+            ws = self.display.visible_windows("^%s$" % TITLE)
+            return ws[0] if len(ws) == 1 else None
+        self.window = wait_for(found, timeout, "the program's window")
+        self.wait_painted(timeout)
+        return self.window
+
+    def wait_painted(self, timeout=10):
+        """Waits until the window shows more than one colour and two grabs in
+        a row agree (the blinking caret of the inputs left out)."""
+        state = {"last": None}
+
+        def settled():
+            _, _, w, h = self.geometry()
+            shot = self.shot((0, 0, w, h), masks=INPUTS)
+            same = shot == state["last"] and len(shot.colours()) > 1
+            state["last"] = shot
+            return same
+        wait_for(settled, timeout, "the window to be painted", interval=0.1)
+
+    def geometry(self):
+        info = window_info(self.display, self.window)
+        if info is None:
+            raise Failure("the window is gone")
+        return info[:4]
+
+    def focus(self):
+        """Gives the window the keyboard focus as a window manager would on
+        activation; a bare X server gives a new window none."""
+        self.display.xdotool("windowfocus", "--sync", self.window)
+
+    def shot(self, box, masks=()):
+        """The window's pixels under box (window coordinates)."""
+        x, y, _, _ = self.geometry()
+        return self.display.grab((x + box[0], y + box[1], box[2], box[3])).crop(
+            (0, 0, box[2], box[3]), masks=[(m[0] - box[0], m[1] - box[1], m[2], m[3]) for m in masks])
+
+    def click(self, wx, wy, button=1):
+        x, y, _, _ = self.geometry()
+        self.display.move_pointer(x + wx, y + wy)
+        self.display.xdotool("click", button)
+
+    def key(self, *keys):
+        self.display.xdotool("key", "--delay", "30", *keys)
+
+    def type(self, text):
+        self.display.xdotool("type", "--delay", "30", text)
+
+    def check_running(self):
+        code = self.proc.poll()
+        check(code is None, "the program exited by itself with code %s" % code)
+
+    def wait_exit(self, timeout):
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        _stop(self.proc)
+
+    def log(self):
+        try:
+            with open(self.log_path, "r", errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+
+def wait_shot_change(program, box, before, timeout=5, masks=()):
+    """Waits until the pixels under box differ from before and then hold still."""
+    state = {"last": None}
+
+    def changed():
+        s = program.shot(box, masks)
+        ok = s != before and s == state["last"]
+        state["last"] = s
+        return s if ok else None
+    return wait_for(changed, timeout, "the picture to change", interval=0.05)
+
+
+def wait_shot_equal(program, box, expected, timeout=5, masks=(), what="the picture"):
+    """Waits until the pixels under box equal expected."""
+    return wait_for(lambda: program.shot(box, masks) == expected, timeout,
+                    "%s to come back" % what, interval=0.05)
+
+
+def settle(program, box, timeout=5, masks=()):
+    """Waits until the pixels under box hold still for two grabs in a row."""
+    state = {"last": None}
+
+    def still():
+        s = program.shot(box, masks)
+        ok = s == state["last"]
+        state["last"] = s
+        return s if ok else None
+    return wait_for(still, timeout, "the picture to settle", interval=0.05)
+
+
+class Session:
+    """The temporary directory and Xvfb that a runner uses; ends both on
+    exit, also on SIGTERM or SIGINT."""
+
+    def __init__(self):
+        self.workdir = tempfile.mkdtemp(prefix="quelmira-e2e-")
+        self.display = None
+        self.programs = []
+        signal.signal(signal.SIGTERM, self._on_signal)
+        signal.signal(signal.SIGINT, self._on_signal)
+
+    def _on_signal(self, signum, frame):
+        self.close()
+        sys.exit(128 + signum)
+
+    def start_display(self):
+        self.display = Display(self.workdir)
+        return self.display
+
+    def start_program(self, path):
+        p = Program(self.display, path, self.workdir)
+        self.programs.append(p)
+        return p
+
+    def close(self):
+        for p in self.programs:
+            p.stop()
+        self.programs = []
+        if self.display:
+            self.display.close()
+            self.display = None
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
