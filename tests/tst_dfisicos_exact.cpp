@@ -348,8 +348,8 @@ struct Diferencas {
 
 Binario64 proporcoesExatas[NumEstimativas];
 
-// Checks every code at one stature through CalculaEstimativas.
-void confereEstatura(std::int32_t estatura, Diferencas &dif, bool comTextos)
+// Checks every code's value and text at one stature, through CalculaEstimativas.
+void confereEstatura(std::int32_t estatura, Diferencas &dif)
 {
     Estatura = estatura;
     CalculaEstimativas();
@@ -364,8 +364,6 @@ void confereEstatura(std::int32_t estatura, Diferencas &dif, bool comTextos)
                           .arg(esperada, 8, 16));
             continue;
         }
-        if (!comTextos)
-            continue;
         const char sep = (i & 1) ? ',' : '.';
         const QString texto = TextoEstimativa(armazenada, QLatin1Char(sep));
         const Texto exato = textoExato(armazenada, sep);
@@ -458,12 +456,12 @@ void TstDfisicosExact::estaturasAleatorias()
     Diferencas dif;
     for (std::int32_t s : {0, 1, -1, std::numeric_limits<std::int32_t>::max(),
                            std::numeric_limits<std::int32_t>::min()})
-        confereEstatura(s, dif, true);
+        confereEstatura(s, dif);
     for (int n = 0; n < 1000000; ++n) {
         const std::uint32_t bruto = gerador();
         std::int32_t s;
         std::memcpy(&s, &bruto, sizeof s);
-        confereEstatura(s, dif, true);
+        confereEstatura(s, dif);
     }
     QVERIFY2(dif.total == 0, dif.relatorio().constData());
 }
@@ -473,7 +471,7 @@ void TstDfisicosExact::estaturasContiguas()
 {
     Diferencas dif;
     for (std::int32_t s = -20000; s <= 20000; ++s)
-        confereEstatura(s, dif, true);
+        confereEstatura(s, dif);
     QVERIFY2(dif.total == 0, dif.relatorio().constData());
 }
 
