@@ -351,7 +351,7 @@ class Display:
         self.name = None
         self.conn = None
         for n in range(first, last + 1):
-            if os.path.exists("/tmp/.X%d-lock" % n) or os.path.exists("/tmp/.X11-unix/X%d" % n):
+            if self._held(n):
                 continue
             log = open(os.path.join(workdir, "xvfb-%d.log" % n), "wb")
             proc = subprocess.Popen(
@@ -368,6 +368,23 @@ class Display:
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("XAUTHORITY", None)
         self.conn = XConnection(self.name)
+
+    @staticmethod
+    def _held(n):
+        """Whether a running server holds display n. A lock left by a server
+        that was killed is no obstacle: Xvfb takes such a number over."""
+        try:
+            with open("/tmp/.X%d-lock" % n) as f:
+                pid = int(f.read().strip())
+        except (OSError, ValueError):
+            return False
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            return False
+        except PermissionError:
+            pass
+        return True
 
     @staticmethod
     def _ready(proc, name):
