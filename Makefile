@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all deps configure build run test artwork bench fuzz test-sanitize package clean
+.PHONY: all deps configure build run test artwork bench fuzz test-sanitize package package-check clean
 
 all: build
 
@@ -23,6 +23,16 @@ test: build
 
 artwork: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target artwork
+
+# The .deb of the build, with its control fields and file list checked.
+package: build
+	@rm -rf $(BUILD)/package
+	@cd $(BUILD) && cpack -G DEB -B package
+	@desktop/check-deb.sh $(BUILD)/package/quelmira_*.deb
+
+# Installs the .deb into this system, starts it on Xvfb and removes it again.
+package-check: package
+	@desktop/try-deb.sh $(BUILD)/package/quelmira_*.deb
 
 clean:
 	rm -rf $(BUILD)

@@ -20,6 +20,8 @@ void TImage::setPicture(const QString &path)
         return;
     m_picture = path;
     m_image = QImage();
+    m_image2x = QImage();
+    m_twinLooked = false;
     m_error.clear();
     if (!path.isEmpty()) {
         QFile file(path);
@@ -74,13 +76,55 @@ bool TImage::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+QString TImage::twinPath(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash)
+        return path + QLatin1String("@2x");
+    return path.left(dot) + QLatin1String("@2x") + path.mid(dot);
+}
+
+const QImage &TImage::imageFor(qreal devicePixelRatio)
+{
+    if (devicePixelRatio <= 1)
+        return m_image;
+    if (!m_twinLooked) {
+        m_twinLooked = true;
+        const QString path = twinPath(m_picture);
+        QFile file(path);
+        // Most pictures have no twin; that is not worth a word.
+        if (file.exists() && file.open(QIODevice::ReadOnly)) {
+            QString why;
+            QImage twin = Jpeg::Decode(file.readAll(), &why);
+            if (twin.isNull()) {
+                qWarning("%s: %s: %s", qPrintable(objectName()), qPrintable(path), qPrintable(why));
+            } else if (twin.size() != m_image.size() * 2) {
+                // A twin of another size would change the layout: the 1x picture stays.
+                qWarning("%s: %s is %dx%d, not twice %dx%d", qPrintable(objectName()), qPrintable(path),
+                         twin.width(), twin.height(), m_image.width(), m_image.height());
+            } else {
+                twin.setDevicePixelRatio(2);
+                m_image2x = twin;
+            }
+        }
+    }
+    return m_image2x.isNull() ? m_image : m_image2x;
+}
+
 void TImage::paintEvent(QPaintEvent *event)
 {
     if (m_image.isNull())
         return;
     QPainter painter(this);
     painter.setClipRect(event->rect());
-    painter.drawImage(QPoint(0, 0), m_image);
+    const qreal dpr = painter.device()->devicePixelRatioF();
+    const QImage &image = imageFor(dpr);
+    // At 2x the twin is copied pixel for pixel; at other densities it is
+    // resampled, and filtering keeps its thin lines from breaking up.
+    if (image.devicePixelRatio() != dpr)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QPoint(0, 0), image);
 }
 
 // Positions come from the global pointer position and the window's last

@@ -2,6 +2,10 @@
 // Picture control: draws a JPEG picture unscaled from its top-left corner,
 // clipped by its box. Without a picture it is an invisible hot spot that
 // only catches the pointer.
+//
+// On a screen denser than 1x, a picture "X.jpg" with a twin "X@2x.jpg" of
+// twice the size is drawn from the twin, at the same logical size; the twin
+// is decoded at its first such paint, never on a 1x screen.
 
 #include <QImage>
 #include <QWidget>
@@ -28,6 +32,11 @@ public:
     void setAlign(TAlign align);
 
     const QImage &image() const { return m_image; }
+    // The twin as decoded so far: null until a paint on a denser screen
+    // needed it, and null when there is none.
+    const QImage &image2x() const { return m_image2x; }
+    // Where the twin of a picture path would be: "X.jpg" -> "X@2x.jpg".
+    static QString twinPath(const QString &path);
     // Why the picture could not be shown; empty when it was.
     QString pictureError() const { return m_error; }
 
@@ -47,9 +56,12 @@ protected:
 private:
     QPoint localPosition(const QMouseEvent *event) const;
     void applySize();
+    const QImage &imageFor(qreal devicePixelRatio);
 
     QString m_picture;
     QImage m_image;
+    QImage m_image2x;
+    bool m_twinLooked = false;
     QString m_error;
     bool m_autoSize = false;
     TAlign m_align = alNone;

@@ -1,0 +1,32 @@
+# The Debian package (`make package`). dpkg-shlibdeps finds the libraries the
+# program links; the fonts its layout names are added by hand, since nothing
+# links them.
+
+# Packaging installs what was built and builds nothing: `make package` builds
+# first, and the package test must not rebuild the tree under running tests.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quelmira)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Equipe Quelmira")
+set(CPACK_PACKAGE_CONTACT "Equipe Quelmira <equipe@quelmira.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "body-segment lengths estimated from stature")
+set(CPACK_PACKAGE_DESCRIPTION
+"Quelmira estimates 35 body-segment lengths of a person from the stature
+(140 to 210 cm), each the stature times a fixed proportion, and shows them
+on a standing and a seated dimension diagram. For students and designers
+who work on ergonomics. The user interface is in Portuguese.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Equipe Quelmira <equipe@quelmira.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quelmira.org/")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+
+include(CPack)

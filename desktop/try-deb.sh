@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs a built .deb into this system, starts the installed program on a
+# virtual display and removes the package again, whatever happened.
+# Needs root (or sudo); meant for a throwaway machine or CI, not a desk.
+# Usage: try-deb.sh <package.deb>
+set -euo pipefail
+
+deb=$(realpath "${1:?usage: try-deb.sh <package.deb>}")
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+if dpkg-query -W -f='${Status}' quelmira 2>/dev/null | grep -q "install ok installed"; then
+    echo "try-deb: quelmira is already installed here; not touching it" >&2
+    exit 1
+fi
+
+remove() { "${as_root[@]}" dpkg -r quelmira >/dev/null || true; }
+trap remove EXIT
+
+if ! "${as_root[@]}" dpkg -i "$deb"; then
+    # Pull in whatever Depends names that this machine lacks.
+    "${as_root[@]}" apt-get install -f -y -q </dev/null
+fi
+dpkg-query -W -f='${Status}\n' quelmira | grep -q "install ok installed"
+
+# The program runs until it is stopped: timeout's 124 is the good outcome.
+# A window titled Quelmira must have come up meanwhile.
+rc=0
+xvfb-run -a bash -c '
+    /usr/bin/quelmira & pid=$!
+    xdotool search --sync --onlyvisible --name "^Quelmira\$" >/dev/null &
+    search=$!
+    sleep 5
+    alive=1; kill -0 $pid 2>/dev/null || alive=0
+    kill $search 2>/dev/null && { echo "try-deb: no Quelmira window within 5 s" >&2; kill $pid; exit 2; }
+    [ $alive = 1 ] || { wait $pid; echo "try-deb: quelmira exited early ($?)" >&2; exit 3; }
+    kill $pid; wait $pid 2>/dev/null || true
+' || rc=$?
+[ $rc -eq 0 ] || exit $rc
+
+rc=0
+xvfb-run -a timeout 5 /usr/bin/quelmira || rc=$?
+if [ $rc -ne 124 ]; then
+    echo "try-deb: /usr/bin/quelmira ended with $rc before the 5 s were up" >&2
+    exit 1
+fi
+echo "try-deb: installed, ran 5 s on Xvfb with its window up, removed"
