@@ -71,7 +71,7 @@ void CalculaEstimativas()
 namespace {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
+__extension__ typedef unsigned __int128 u128;
 
 // Writes n in decimal, no leading zeros; returns the new end.
 QChar *putDecimal(QChar *out, u64 n)

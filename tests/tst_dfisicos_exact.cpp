@@ -21,7 +21,7 @@ using namespace Dfisicos;
 namespace {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
+__extension__ typedef unsigned __int128 u128;
 
 struct Decimal {
     const char *codigo;
@@ -458,7 +458,7 @@ void TstDfisicosExact::estaturasAleatorias()
                            std::numeric_limits<std::int32_t>::min()})
         confereEstatura(s, dif);
     for (int n = 0; n < 1000000; ++n) {
-        const std::uint32_t bruto = gerador();
+        const auto bruto = static_cast<std::uint32_t>(gerador());
         std::int32_t s;
         std::memcpy(&s, &bruto, sizeof s);
         confereEstatura(s, dif);
