@@ -178,7 +178,8 @@ QString TextoEstimativa(float v, QChar separador)
         const int k = -e;
         const u64 intPart = k >= 32 ? 0 : (m >> k);
         if (intPart < 1000) {
-            // Tenths, half up: 10m / 2^k, with 10m < 2^28.
+            // Tenths of the magnitude, half up (so away from zero):
+            // 10m / 2^k, with 10m < 2^28.
             const u64 tenths = k > 40 ? 0 : ((u64(m) * 10 + (u64(1) << (k - 1))) >> k);
             out = putDecimal(out, tenths / 10);
             *out++ = separador;
