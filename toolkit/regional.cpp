@@ -21,7 +21,8 @@ QChar singleOr(const QString &s, QChar fallback)
 QChar separatorOf(const QString &format, QChar fallback)
 {
     for (QChar c : format) {
-        if (!c.isLetter() && c != QLatin1Char('\'') && !c.isSpace())
+        // Direction marks and other invisible format characters are not separators.
+        if (!c.isLetter() && c != QLatin1Char('\'') && !c.isSpace() && c.category() != QChar::Other_Format)
             return c;
     }
     return fallback;
