@@ -3,6 +3,7 @@
 // turned by a multiple of 45 degrees.
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QWidget>
 
 class TPDJRotoLabel : public QWidget
@@ -44,4 +45,31 @@ public:
 signals:
     void OnMouseEnter();
     void OnMouseExit();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void updateMetrics();
+    void updateCaptionWidth();
+
+    QString m_caption;
+    QColor m_color;
+    QColor m_fontColor = Qt::black;
+    TUgao m_angle = ag0;
+    bool m_parentColor = true;
+    bool m_transparent = false;
+    bool m_text3D = false;
+    // Font extents, measured when the font or caption changes, not per paint.
+    QFontMetrics m_metrics{QFont()};
+    int m_ascent = 0;
+    int m_descent = 0;
+    int m_captionWidth = 0;
 };
