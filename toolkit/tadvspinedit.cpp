@@ -1,1 +1,750 @@
-// written next
+#include "tadvspinedit.h"
+
+#include "regional.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+const int ButtonColumnWidth = 15;
+const int RepeatDelayMs = 400;
+const int RepeatIntervalMs = 100;
+
+int beeps = 0;
+
+// Focus that goes to a popup (the context menu) or away with the whole
+// window (another program was activated) has not left the input.
+bool leavesInput(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason
+        && reason != Qt::PopupFocusReason
+        && reason != Qt::MenuBarFocusReason;
+}
+
+bool isControlChar(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
+
+// Ctrl and Ctrl+Shift never insert text into a line edit (apart from
+// formatting characters): such a key stands for a control character,
+// like Ctrl+V does on every keyboard.
+bool isControlChord(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers m = event->modifiers() & ~Qt::KeypadModifier;
+    return m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+// Whether one typed character may reach the text. The separators are read
+// now, so that a change of the regional settings applies at once.
+bool acceptedChar(QChar c)
+{
+    if (c == QChar::CarriageReturn)
+        return false;
+    if (c == Regional::DateSeparator() || c == Regional::TimeSeparator())
+        return false;
+    if (isControlChar(c))
+        return true;
+    const char16_t u = c.unicode();
+    if ((u >= u'0' && u <= u'9') || u == u'+' || u == u'-')
+        return true;
+    return c == Regional::DecimalSeparator() || c == Regional::ThousandSeparator();
+}
+
+bool acceptedText(const QString &text)
+{
+    for (QChar c : text) {
+        if (!acceptedChar(c))
+            return false;
+    }
+    return true;
+}
+
+// The text field: filters typed characters, turns arrow and page keys into
+// steps, and tells its owner when the focus leaves.
+class SpinLineEdit : public QLineEdit
+{
+public:
+    explicit SpinLineEdit(QWidget *parent)
+        : QLineEdit(parent)
+    {
+    }
+
+    std::function<void(int key)> onStepKey;
+    std::function<void()> onRefused;
+    std::function<void()> onLeave;
+    std::function<bool()> autoSelect;
+    std::function<bool()> returnIsTab;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            event->accept();
+            if (onStepKey)
+                onStepKey(event->key());
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            event->accept();
+            if (returnIsTab && returnIsTab())
+                focusNextChild();
+            else
+                refuse();
+            return;
+        default:
+            break;
+        }
+        const QString text = event->text();
+        if (!text.isEmpty() && !acceptedKeyText(event, text)) {
+            event->accept();
+            refuse();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+    void inputMethodEvent(QInputMethodEvent *event) override
+    {
+        if (event->commitString().isEmpty() || acceptedText(event->commitString())) {
+            QLineEdit::inputMethodEvent(event);
+            return;
+        }
+        refuse();
+        QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+        QLineEdit::inputMethodEvent(&withoutCommit);
+        event->accept();
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        // A line edit selects everything when tabbed into; without AutoSelect
+        // the caret and selection stay as they were.
+        const Qt::FocusReason reason = event->reason();
+        const bool selectsAll = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ShortcutFocusReason;
+        if (selectsAll && autoSelect && !autoSelect()) {
+            QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+            QLineEdit::focusInEvent(&plain);
+            return;
+        }
+        QLineEdit::focusInEvent(event);
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        if (onLeave && leavesInput(event->reason()))
+            onLeave();
+    }
+
+private:
+    void refuse()
+    {
+        if (onRefused)
+            onRefused();
+    }
+
+    static bool acceptedKeyText(const QKeyEvent *event, const QString &text)
+    {
+        if (isControlChord(event)) {
+            for (QChar c : text) {
+                if (c.category() == QChar::Other_Format)
+                    return false;
+            }
+            return true;
+        }
+        return acceptedText(text);
+    }
+};
+
+} // namespace
+
+struct TAdvSpinEdit::Private
+{
+    enum Button { NoButton, UpButton, DownButton };
+
+    TAdvSpinEdit *q = nullptr;
+    SpinLineEdit *editor = nullptr;
+    QString lastText;
+
+    int minValue = 0;
+    int maxValue = 100;
+    int increment = 1;
+    int incrementPage = 10;
+    TSpinType spinType = sptNormal;
+    TSpinDirection direction = spVertical;
+    bool incrementSmart = false;
+    bool returnIsTab = false;
+    bool autoSelect = true;
+    bool editorEnabled = true;
+    bool readOnly = false;
+    int maxLength = 0;
+    QColor color = Qt::white;
+    bool flat = false;
+    bool spinFlat = false;
+    bool transparent = false;
+    QString labelCaption;
+    int precision = 0;
+    double floatValue = 0.0;
+    double minFloatValue = 0.0;
+    double maxFloatValue = 100.0;
+    double incrementFloat = 0.1;
+    double incrementFloatPage = 1.0;
+    int hexValue = 0;
+
+    // The arrow button held with the left mouse button, and whether the
+    // pointer is over it now.
+    Button held = NoButton;
+    bool overHeld = false;
+    QTimer repeatTimer;
+
+    int frameWidth() const { return flat ? 1 : 2; }
+    QRect innerRect() const
+    {
+        const int f = frameWidth();
+        return q->rect().adjusted(f, f, -f, -f);
+    }
+    QRect buttonColumn() const
+    {
+        const QRect inner = innerRect();
+        return QRect(inner.right() - ButtonColumnWidth + 1, inner.top(), ButtonColumnWidth, inner.height());
+    }
+    QRect buttonRect(Button b) const
+    {
+        const QRect col = buttonColumn();
+        if (direction == spHorizontal) {
+            const int half = col.width() / 2;
+            return b == DownButton ? QRect(col.left(), col.top(), half, col.height())
+                                   : QRect(col.left() + half, col.top(), col.width() - half, col.height());
+        }
+        const int half = col.height() / 2;
+        return b == UpButton ? QRect(col.left(), col.top(), col.width(), half)
+                             : QRect(col.left(), col.top() + half, col.width(), col.height() - half);
+    }
+    Button buttonAt(const QPoint &pos) const
+    {
+        if (buttonRect(UpButton).contains(pos))
+            return UpButton;
+        if (buttonRect(DownButton).contains(pos))
+            return DownButton;
+        return NoButton;
+    }
+
+    void layoutEditor()
+    {
+        const QRect inner = innerRect();
+        editor->setGeometry(inner.left(), inner.top(), qMax(0, inner.width() - ButtonColumnWidth), inner.height());
+    }
+
+    void updateEditorLook()
+    {
+        QPalette pal = editor->palette();
+        pal.setColor(QPalette::Base, transparent ? QColor(Qt::transparent) : color);
+        editor->setPalette(pal);
+        editor->setAttribute(Qt::WA_NoSystemBackground, transparent);
+        editor->setReadOnly(readOnly || !editorEnabled);
+        q->update();
+    }
+
+    void textChanged()
+    {
+        // Qt reports an edit that leaves the text as it was (a character
+        // typed over the same one); that is no change.
+        const QString now = editor->text();
+        if (now == lastText)
+            return;
+        lastText = now;
+        emit q->OnChange();
+    }
+
+    // One step from the value read now; the caret and selection are put back
+    // afterwards, whatever the change handlers did to the text meanwhile.
+    void step(qint64 delta)
+    {
+        if (readOnly)
+            return;
+        QPointer<QLineEdit> guard(editor);
+        const int cursor = editor->cursorPosition();
+        const int selStart = editor->selectionStart();
+        const int selLength = editor->selectionLength();
+
+        qint64 target = q->Value() + delta;
+        target = qMin<qint64>(target, maxValue);
+        target = qMax<qint64>(target, minValue);
+        q->setValue(int(target));
+
+        if (!guard)
+            return;
+        const int size = int(editor->text().size());
+        if (selStart >= 0 && selLength > 0) {
+            const int start = qMin(selStart, size);
+            const int end = qMin(selStart + selLength, size);
+            if (cursor == selStart)
+                editor->setSelection(end, start - end);
+            else
+                editor->setSelection(start, end - start);
+        } else {
+            editor->setCursorPosition(qMin(cursor, size));
+        }
+    }
+
+    void stepKey(int key)
+    {
+        switch (key) {
+        case Qt::Key_Up: step(increment); break;
+        case Qt::Key_Down: step(-qint64(increment)); break;
+        case Qt::Key_PageUp: step(incrementPage); break;
+        case Qt::Key_PageDown: step(-qint64(incrementPage)); break;
+        default: break;
+        }
+    }
+
+    void stepButton(Button b)
+    {
+        if (b == UpButton)
+            stepKey(Qt::Key_Up);
+        else if (b == DownButton)
+            stepKey(Qt::Key_Down);
+    }
+
+    // Leaving the input clamps a number that lies outside the range; a text
+    // that does not parse reads as MinValue and so stays as typed.
+    void leave()
+    {
+        const int v = q->Value();
+        if (v < minValue || v > maxValue)
+            q->setValue(v);
+    }
+
+    void releaseHeld()
+    {
+        held = NoButton;
+        overHeld = false;
+        repeatTimer.stop();
+        q->update(buttonColumn());
+    }
+
+    void repeat()
+    {
+        repeatTimer.start(RepeatIntervalMs);
+        if (held != NoButton && overHeld)
+            stepButton(held);
+    }
+};
+
+TAdvSpinEdit::TAdvSpinEdit(QWidget *parent)
+    : QWidget(parent)
+    , d(new Private)
+{
+    d->q = this;
+    d->editor = new SpinLineEdit(this);
+    d->editor->setFrame(false);
+    d->editor->setText(QStringLiteral("0"));
+    d->lastText = d->editor->text();
+    // MaxLength 0 means no limit; a line edit's own default is 32767.
+    d->editor->setMaxLength(std::numeric_limits<int>::max());
+
+    SpinLineEdit *editor = d->editor;
+    editor->onStepKey = [this](int key) { d->stepKey(key); };
+    editor->onRefused = [] {
+        ++beeps;
+        QApplication::beep();
+    };
+    editor->onLeave = [this] { d->leave(); };
+    editor->autoSelect = [this] { return d->autoSelect; };
+    editor->returnIsTab = [this] { return d->returnIsTab; };
+    connect(d->editor, &QLineEdit::textChanged, this, [this] { d->textChanged(); });
+
+    d->repeatTimer.setTimerType(Qt::PreciseTimer);
+    d->repeatTimer.setSingleShot(true);
+    connect(&d->repeatTimer, &QTimer::timeout, this, [this] { d->repeat(); });
+
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(d->editor);
+    d->updateEditorLook();
+    d->layoutEditor();
+}
+
+TAdvSpinEdit::~TAdvSpinEdit()
+{
+    // The editor outlives this body (QWidget deletes children later) and
+    // still gets a focus-out then: it must not reach the owner any more.
+    SpinLineEdit *editor = d->editor;
+    editor->onStepKey = nullptr;
+    editor->onRefused = nullptr;
+    editor->onLeave = nullptr;
+    editor->autoSelect = nullptr;
+    editor->returnIsTab = nullptr;
+    disconnect(d->editor, nullptr, this, nullptr);
+    delete d;
+    d = nullptr;
+}
+
+bool TAdvSpinEdit::ParseValue(const QString &text, int *value)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text.at(i) == u' ')
+        ++i;
+    if (i == n)
+        return false;
+
+    qint64 result = 0;
+    if (text.at(i) == u'$') {
+        ++i;
+        if (i == n)
+            return false;
+        quint64 bits = 0;
+        for (; i < n; ++i) {
+            const char16_t c = text.at(i).unicode();
+            int digit;
+            if (c >= u'0' && c <= u'9')
+                digit = c - u'0';
+            else if (c >= u'a' && c <= u'f')
+                digit = c - u'a' + 10;
+            else if (c >= u'A' && c <= u'F')
+                digit = c - u'A' + 10;
+            else
+                return false;
+            bits = bits * 16 + quint64(digit);
+            if (bits > 0xffffffffu)
+                return false;
+        }
+        // The 32 bits are a two's-complement pattern.
+        result = bits >= 0x80000000u ? qint64(bits) - 0x100000000LL : qint64(bits);
+    } else {
+        bool negative = false;
+        if (text.at(i) == u'+' || text.at(i) == u'-') {
+            negative = text.at(i) == u'-';
+            ++i;
+        }
+        if (i == n)
+            return false;
+        const qint64 limit = negative ? 2147483648LL : 2147483647LL;
+        qint64 magnitude = 0;
+        for (; i < n; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            magnitude = magnitude * 10 + (c - u'0');
+            if (magnitude > limit)
+                return false;
+        }
+        result = negative ? -magnitude : magnitude;
+    }
+    if (value)
+        *value = int(result);
+    return true;
+}
+
+int TAdvSpinEdit::beepCount()
+{
+    return beeps;
+}
+
+int TAdvSpinEdit::Value() const
+{
+    int v = 0;
+    return ParseValue(d->editor->text(), &v) ? v : d->minValue;
+}
+
+void TAdvSpinEdit::setValue(int n)
+{
+    if (n > d->maxValue)
+        n = d->maxValue;
+    if (n < d->minValue)
+        n = d->minValue;
+    const QString text = QString::number(n);
+    if (text == d->editor->text())
+        return;
+    d->editor->setText(text);
+}
+
+int TAdvSpinEdit::MinValue() const { return d->minValue; }
+// The range alone never rewrites the text: Loaded() settles it once every
+// setting has arrived.
+void TAdvSpinEdit::setMinValue(int v) { d->minValue = v; }
+int TAdvSpinEdit::MaxValue() const { return d->maxValue; }
+void TAdvSpinEdit::setMaxValue(int v) { d->maxValue = v; }
+int TAdvSpinEdit::Increment() const { return d->increment; }
+void TAdvSpinEdit::setIncrement(int v) { d->increment = v; }
+int TAdvSpinEdit::IncrementPage() const { return d->incrementPage; }
+void TAdvSpinEdit::setIncrementPage(int v) { d->incrementPage = v; }
+
+QString TAdvSpinEdit::Text() const
+{
+    return d->editor->text();
+}
+
+void TAdvSpinEdit::setText(const QString &text)
+{
+    d->editor->setText(text);
+}
+
+TAdvSpinEdit::TSpinType TAdvSpinEdit::SpinType() const { return d->spinType; }
+void TAdvSpinEdit::setSpinType(TSpinType t) { d->spinType = t; }
+
+TAdvSpinEdit::TSpinDirection TAdvSpinEdit::Direction() const { return d->direction; }
+
+void TAdvSpinEdit::setDirection(TSpinDirection dir)
+{
+    d->direction = dir;
+    update();
+}
+
+bool TAdvSpinEdit::IncrementSmart() const { return d->incrementSmart; }
+void TAdvSpinEdit::setIncrementSmart(bool on) { d->incrementSmart = on; }
+bool TAdvSpinEdit::ReturnIsTab() const { return d->returnIsTab; }
+void TAdvSpinEdit::setReturnIsTab(bool on) { d->returnIsTab = on; }
+bool TAdvSpinEdit::AutoSelect() const { return d->autoSelect; }
+void TAdvSpinEdit::setAutoSelect(bool on) { d->autoSelect = on; }
+bool TAdvSpinEdit::EditorEnabled() const { return d->editorEnabled; }
+
+void TAdvSpinEdit::setEditorEnabled(bool on)
+{
+    d->editorEnabled = on;
+    d->updateEditorLook();
+}
+
+bool TAdvSpinEdit::ReadOnly() const { return d->readOnly; }
+
+void TAdvSpinEdit::setReadOnly(bool on)
+{
+    d->readOnly = on;
+    d->updateEditorLook();
+}
+
+int TAdvSpinEdit::MaxLength() const { return d->maxLength; }
+
+void TAdvSpinEdit::setMaxLength(int n)
+{
+    d->maxLength = qMax(0, n);
+    d->editor->setMaxLength(d->maxLength > 0 ? d->maxLength : std::numeric_limits<int>::max());
+}
+
+QColor TAdvSpinEdit::Color() const { return d->color; }
+
+void TAdvSpinEdit::setColor(const QColor &c)
+{
+    d->color = c;
+    d->updateEditorLook();
+}
+
+int TAdvSpinEdit::FontPixelSize() const
+{
+    return font().pixelSize();
+}
+
+void TAdvSpinEdit::setFontPixelSize(int px)
+{
+    QFont f = font();
+    f.setPixelSize(px);
+    setFont(f);
+}
+
+bool TAdvSpinEdit::Flat() const { return d->flat; }
+
+void TAdvSpinEdit::setFlat(bool on)
+{
+    d->flat = on;
+    d->layoutEditor();
+    update();
+}
+
+bool TAdvSpinEdit::SpinFlat() const { return d->spinFlat; }
+
+void TAdvSpinEdit::setSpinFlat(bool on)
+{
+    d->spinFlat = on;
+    update();
+}
+
+bool TAdvSpinEdit::Transparent() const { return d->transparent; }
+
+void TAdvSpinEdit::setTransparent(bool on)
+{
+    d->transparent = on;
+    d->updateEditorLook();
+}
+
+QString TAdvSpinEdit::LabelCaption() const { return d->labelCaption; }
+void TAdvSpinEdit::setLabelCaption(const QString &s) { d->labelCaption = s; }
+int TAdvSpinEdit::Precision() const { return d->precision; }
+void TAdvSpinEdit::setPrecision(int p) { d->precision = p; }
+double TAdvSpinEdit::FloatValue() const { return d->floatValue; }
+void TAdvSpinEdit::setFloatValue(double v) { d->floatValue = v; }
+double TAdvSpinEdit::MinFloatValue() const { return d->minFloatValue; }
+void TAdvSpinEdit::setMinFloatValue(double v) { d->minFloatValue = v; }
+double TAdvSpinEdit::MaxFloatValue() const { return d->maxFloatValue; }
+void TAdvSpinEdit::setMaxFloatValue(double v) { d->maxFloatValue = v; }
+double TAdvSpinEdit::IncrementFloat() const { return d->incrementFloat; }
+void TAdvSpinEdit::setIncrementFloat(double v) { d->incrementFloat = v; }
+double TAdvSpinEdit::IncrementFloatPage() const { return d->incrementFloatPage; }
+void TAdvSpinEdit::setIncrementFloatPage(double v) { d->incrementFloatPage = v; }
+int TAdvSpinEdit::HexValue() const { return d->hexValue; }
+void TAdvSpinEdit::setHexValue(int v) { d->hexValue = v; }
+
+void TAdvSpinEdit::Loaded()
+{
+    setValue(Value());
+}
+
+QLineEdit *TAdvSpinEdit::editor() const
+{
+    return d->editor;
+}
+
+namespace {
+
+void drawEdge(QPainter &p, const QRect &r, const QColor &topLeft, const QColor &bottomRight)
+{
+    p.setPen(topLeft);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(bottomRight);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+}
+
+// A small filled triangle centred in r, pointing up, down, left or right.
+void drawArrow(QPainter &p, const QRect &r, Qt::ArrowType type, const QColor &color)
+{
+    const QPoint c = r.center();
+    QPolygon tri;
+    switch (type) {
+    case Qt::UpArrow: tri << QPoint(c.x() - 3, c.y() + 1) << QPoint(c.x() + 3, c.y() + 1) << QPoint(c.x(), c.y() - 2); break;
+    case Qt::DownArrow: tri << QPoint(c.x() - 3, c.y() - 1) << QPoint(c.x() + 3, c.y() - 1) << QPoint(c.x(), c.y() + 2); break;
+    case Qt::LeftArrow: tri << QPoint(c.x() + 1, c.y() - 3) << QPoint(c.x() + 1, c.y() + 3) << QPoint(c.x() - 2, c.y()); break;
+    default: tri << QPoint(c.x() - 1, c.y() - 3) << QPoint(c.x() - 1, c.y() + 3) << QPoint(c.x() + 2, c.y()); break;
+    }
+    p.setPen(color);
+    p.setBrush(color);
+    p.drawPolygon(tri);
+}
+
+} // namespace
+
+void TAdvSpinEdit::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    if (!d->transparent)
+        p.fillRect(r, d->color);
+
+    // Sunken three-dimensional border, or a single line when flat.
+    if (d->flat) {
+        drawEdge(p, r, Qt::darkGray, Qt::darkGray);
+    } else {
+        drawEdge(p, r, QColor(128, 128, 128), Qt::white);
+        drawEdge(p, r.adjusted(1, 1, -1, -1), QColor(64, 64, 64), QColor(212, 208, 200));
+    }
+
+    const QColor face = palette().color(QPalette::Button);
+    const QColor glyph = isEnabled() ? QColor(Qt::black) : QColor(Qt::gray);
+    const bool vertical = d->direction == spVertical;
+    for (Private::Button b : {Private::UpButton, Private::DownButton}) {
+        const QRect br = d->buttonRect(b);
+        if (br.width() <= 0 || br.height() <= 0)
+            continue;
+        p.fillRect(br, face);
+        const bool down = d->held == b && d->overHeld;
+        if (!d->spinFlat) {
+            if (down)
+                drawEdge(p, br, Qt::darkGray, Qt::white);
+            else
+                drawEdge(p, br, Qt::white, Qt::darkGray);
+        }
+        const Qt::ArrowType arrow = vertical ? (b == Private::UpButton ? Qt::UpArrow : Qt::DownArrow)
+                                             : (b == Private::UpButton ? Qt::RightArrow : Qt::LeftArrow);
+        drawArrow(p, down ? br.translated(1, 1) : br, arrow, glyph);
+    }
+}
+
+void TAdvSpinEdit::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->layoutEditor();
+}
+
+void TAdvSpinEdit::mousePressEvent(QMouseEvent *event)
+{
+    const Private::Button b = d->buttonAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || b == Private::NoButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    d->held = b;
+    d->overHeld = true;
+    update(d->buttonColumn());
+    d->editor->setFocus(Qt::MouseFocusReason);
+    d->repeatTimer.start(RepeatDelayMs);
+}
+
+void TAdvSpinEdit::mouseMoveEvent(QMouseEvent *event)
+{
+    if (d->held == Private::NoButton) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const bool over = d->buttonRect(d->held).contains(event->position().toPoint());
+    if (over != d->overHeld) {
+        d->overHeld = over;
+        update(d->buttonColumn());
+    }
+}
+
+void TAdvSpinEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || d->held == Private::NoButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const Private::Button b = d->held;
+    const bool over = d->buttonRect(b).contains(event->position().toPoint());
+    d->releaseHeld();
+    if (over)
+        d->stepButton(b);
+}
+
+void TAdvSpinEdit::hideEvent(QHideEvent *event)
+{
+    // A hidden input gets no release: stop repeating now.
+    if (d->held != Private::NoButton)
+        d->releaseHeld();
+
+    // Hiding the input (or a panel holding it) while it has the focus takes
+    // the focus away to the window, which counts as leaving. Qt would move it
+    // to the next field, or leave it on the hidden editor when there is none.
+    QWidget *win = window();
+    if (win != this && win->isVisible() && win->focusWidget() == d->editor) {
+        const bool focused = d->editor->hasFocus();
+        win->setFocus(Qt::OtherFocusReason);
+        if (!focused)
+            d->leave();
+    }
+    QWidget::hideEvent(event);
+}
+
+void TAdvSpinEdit::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled() && d->held != Private::NoButton)
+        d->releaseHeld();
+    QWidget::changeEvent(event);
+}

@@ -112,8 +112,24 @@ public:
     // The text field inside, for focus handling and tests.
     QLineEdit *editor() const;
 
+    // Reads a whole number the way Value does; false when the text does not
+    // hold one (the caller then falls back to MinValue).
+    static bool ParseValue(const QString &text, int *value);
+
+    // How many refused keys have beeped in this process, for tests.
+    static int beepCount();
+
 signals:
     void OnChange();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Private;
