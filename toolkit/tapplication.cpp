@@ -1,5 +1,6 @@
 #include "tapplication.h"
 
+#include "accessibility.h"
 #include "regional.h"
 
 #include <QMessageBox>
@@ -10,6 +11,8 @@ TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     Regional::Read();
+    // Before any window is built, so names from layouts reach the readers.
+    Accessibility::Install();
 }
 
 QString TApplication::Title()

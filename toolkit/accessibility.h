@@ -1,0 +1,24 @@
+#pragma once
+// What screen readers learn about our own components. Qt describes a plain
+// QWidget only as an anonymous "client" area; these interfaces give each
+// component its role, its name and, where it shows one, its value:
+//
+// - TPDJRotoLabel: static text named by its accessibleName (what the estimate
+//   measures), with the caption and its unit as value and description;
+// - TAdvSpinEdit: a spin box with its number as value; its name is copied to
+//   the text field inside, which is what takes the focus and gets announced;
+// - TImage: a hot spot (no picture) is a button that can be pressed; a
+//   picture is a graphic;
+// - TPanel: with a caption, a button that can be pressed; without, a pane;
+// - TLabel: static text, named by its caption unless it has a name.
+//
+// Nothing here draws anything.
+
+namespace Accessibility {
+
+// Registers the interfaces with Qt. Call once, after the application object
+// exists, best before the windows are built: a name set by a layout is then
+// copied to a spin editor's text field as the layout sets it.
+void Install();
+
+} // namespace Accessibility
