@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 class TestChrome : public QObject
 {
     Q_OBJECT
@@ -75,13 +77,30 @@ void TestChrome::animationRunsToTheEnd()
     // The picture is cut, not scaled.
     const QImage before = w.ui->Imageback->grab().toImage();
 
+    // What the window looked like when it was asked to close.
+    QSize closedAt;
+    QImage pictureAtClose;
+    struct CloseWatch : QObject {
+        std::function<void()> onClose;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Close)
+                onClose();
+            return false;
+        }
+    } watch;
+    watch.onClose = [&] {
+        closedAt = w.size();
+        pictureAtClose = w.ui->Imageback->grab().toImage();
+    };
+    w.installEventFilter(&watch);
+
     clickOn(w.ui->ImagemSair);
     QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 2000);
     QCOMPARE(w.pos(), corner);
-    QCOMPARE(w.size(), QSize(10, 120));
-    const QImage after = w.ui->Imageback->grab().toImage();
-    QCOMPARE(after.size(), QSize(10, 120));
-    QCOMPARE(after.pixel(5, 60), before.pixel(5, 60));
+    QCOMPARE(closedAt, QSize(10, 120));
+    QCOMPARE(pictureAtClose.size(), QSize(10, 120));
+    QCOMPARE(pictureAtClose.pixel(5, 60), before.pixel(5, 60));
 }
 
 void TestChrome::secondCloseClickChangesNothing()
