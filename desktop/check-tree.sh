@@ -33,14 +33,15 @@ fi
 desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 if [ -f "$desktop" ]; then
-    desktop-file-validate "$desktop" || complain "desktop-file-validate rejected $id.desktop"
+    # Hints (such as two main categories, Education and Science) pass.
+    out=$(desktop-file-validate "$desktop" 2>&1) || { echo "$out" >&2; complain "desktop-file-validate rejected $id.desktop"; }
     # The entry must start what was installed and name the icon that was installed.
     exec_line=$(sed -n 's/^Exec=//p' "$desktop")
     [ -x "$prefix/bin/${exec_line%% *}" ] || complain "Exec=$exec_line is not an installed program"
     [ "$(sed -n 's/^Icon=//p' "$desktop")" = "$id" ] || complain "Icon= is not $id"
 fi
 if [ -f "$metainfo" ]; then
-    appstreamcli validate --no-net "$metainfo" || complain "appstreamcli rejected $id.metainfo.xml"
+    out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || { echo "$out" >&2; complain "appstreamcli rejected $id.metainfo.xml"; }
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
         || complain "the metadata does not launch $id.desktop"
     grep -q "<id>$id</id>" "$metainfo" || complain "the metadata id is not $id"
