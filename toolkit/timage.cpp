@@ -9,7 +9,7 @@
 #include <QtDebug>
 
 TImage::TImage(QWidget *parent)
-    : QWidget(parent)
+    : TControl(parent)
 {
     setAttribute(Qt::WA_NoSystemBackground);
 }
@@ -139,8 +139,7 @@ QPoint TImage::localPosition(const QMouseEvent *event) const
 
 void TImage::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_leftPressedInside = true;
+    clickPress(event);
     const QPoint p = localPosition(event);
     emit OnMouseDown(event->button(), event->modifiers(), p.x(), p.y());
 }
@@ -153,10 +152,6 @@ void TImage::mouseMoveEvent(QMouseEvent *event)
 
 void TImage::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool click = m_leftPressedInside && rect().contains(event->position().toPoint());
-    m_leftPressedInside = false;
-    if (click)
+    if (clickRelease(event))
         emit OnClick();
 }

@@ -8,9 +8,9 @@
 // is decoded at its first such paint, never on a 1x screen.
 
 #include <QImage>
-#include <QWidget>
+#include "tcontrol.h"
 
-class TImage : public QWidget
+class TImage : public TControl
 {
     Q_OBJECT
     Q_PROPERTY(QString Picture READ Picture WRITE setPicture)
@@ -65,5 +65,4 @@ private:
     QString m_error;
     bool m_autoSize = false;
     TAlign m_align = alNone;
-    bool m_leftPressedInside = false;
 };

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 TLabel::TLabel(QWidget *parent)
-    : QWidget(parent)
+    : TControl(parent)
 {
     setAttribute(Qt::WA_NoSystemBackground);
 }
@@ -30,39 +30,6 @@ void TLabel::setTransparent(bool on)
         return;
     m_transparent = on;
     update();
-}
-
-QColor TLabel::Color() const
-{
-    return palette().color(QPalette::Window);
-}
-
-void TLabel::setColor(const QColor &color)
-{
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, color);
-    setPalette(pal);
-    update();
-}
-
-QColor TLabel::FontColor() const
-{
-    return palette().color(QPalette::WindowText);
-}
-
-void TLabel::setFontColor(const QColor &color)
-{
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, color);
-    setPalette(pal);
-    update();
-}
-
-void TLabel::setFontPixelSize(int px)
-{
-    QFont f = font();
-    f.setPixelSize(px);
-    setFont(f);
 }
 
 void TLabel::paintEvent(QPaintEvent *)

@@ -2,18 +2,14 @@
 // Plain text label of a fixed box: one line, aligned within the box, on an
 // opaque or transparent background.
 
-#include <QColor>
-#include <QWidget>
+#include "tcontrol.h"
 
-class TLabel : public QWidget
+class TLabel : public TControl
 {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
     Q_PROPERTY(Qt::Alignment Alignment READ Alignment WRITE setAlignment)
     Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
-    Q_PROPERTY(QColor Color READ Color WRITE setColor)
-    Q_PROPERTY(QColor FontColor READ FontColor WRITE setFontColor)
-    Q_PROPERTY(int FontPixelSize READ FontPixelSize WRITE setFontPixelSize)
 
 public:
     explicit TLabel(QWidget *parent = nullptr);
@@ -24,12 +20,6 @@ public:
     void setAlignment(Qt::Alignment alignment);
     bool Transparent() const { return m_transparent; }
     void setTransparent(bool on);
-    QColor Color() const;
-    void setColor(const QColor &color);
-    QColor FontColor() const;
-    void setFontColor(const QColor &color);
-    int FontPixelSize() const { return font().pixelSize(); }
-    void setFontPixelSize(int px);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 TPanel::TPanel(QWidget *parent)
-    : QWidget(parent)
+    : TControl(parent)
 {
     setAutoFillBackground(true);
 }
@@ -26,41 +26,6 @@ void TPanel::setCaption(const QString &caption)
         return;
     m_caption = caption;
     update();
-}
-
-QColor TPanel::Color() const
-{
-    return palette().color(QPalette::Window);
-}
-
-void TPanel::setColor(const QColor &color)
-{
-    if (palette().isBrushSet(QPalette::Active, QPalette::Window) && color == Color())
-        return;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, color);
-    setPalette(pal);
-    update();
-}
-
-QColor TPanel::FontColor() const
-{
-    return palette().color(QPalette::WindowText);
-}
-
-void TPanel::setFontColor(const QColor &color)
-{
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, color);
-    setPalette(pal);
-    update();
-}
-
-void TPanel::setFontPixelSize(int px)
-{
-    QFont f = font();
-    f.setPixelSize(px);
-    setFont(f);
 }
 
 void TPanel::setBevelOuter(TBevel bevel)
@@ -96,17 +61,12 @@ void TPanel::paintEvent(QPaintEvent *)
 
 void TPanel::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_leftPressedInside = true;
+    clickPress(event);
     QWidget::mousePressEvent(event);
 }
 
 void TPanel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool click = m_leftPressedInside && rect().contains(event->position().toPoint());
-    m_leftPressedInside = false;
-    if (click)
+    if (clickRelease(event))
         emit OnClick();
 }

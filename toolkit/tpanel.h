@@ -2,16 +2,12 @@
 // Panel: a plain coloured box that can carry a centred caption, a one-pixel
 // bevel, and child controls. A left click on it raises OnClick.
 
-#include <QColor>
-#include <QWidget>
+#include "tcontrol.h"
 
-class TPanel : public QWidget
+class TPanel : public TControl
 {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(QColor Color READ Color WRITE setColor)
-    Q_PROPERTY(QColor FontColor READ FontColor WRITE setFontColor)
-    Q_PROPERTY(int FontPixelSize READ FontPixelSize WRITE setFontPixelSize)
     Q_PROPERTY(TBevel BevelOuter READ BevelOuter WRITE setBevelOuter)
 
 public:
@@ -22,12 +18,6 @@ public:
 
     QString Caption() const { return m_caption; }
     void setCaption(const QString &caption);
-    QColor Color() const;
-    void setColor(const QColor &color);
-    QColor FontColor() const;
-    void setFontColor(const QColor &color);
-    int FontPixelSize() const { return font().pixelSize(); }
-    void setFontPixelSize(int px);
     TBevel BevelOuter() const { return m_bevel; }
     void setBevelOuter(TBevel bevel);
 
@@ -46,5 +36,4 @@ protected:
 private:
     QString m_caption;
     TBevel m_bevel = bvRaised;
-    bool m_leftPressedInside = false;
 };
