@@ -29,6 +29,8 @@ private slots:
 
     void startUp();
     void startUpCaptionsAreNeverTheCodes();
+    void windowShowsTheFramePicture_data();
+    void windowShowsTheFramePicture();
     void cascade_data();
     void cascade();
     void leavingClampsUnclampedStature();
@@ -164,6 +166,36 @@ void TestPrincfrm::startUpCaptionsAreNeverTheCodes()
         QCOMPARE(w.EstimateLabels()[i]->parentWidget(), standing ? static_cast<QWidget *>(w.ui->PanelEmPe)
                                                                    : static_cast<QWidget *>(w.ui->PanelSentado));
     }
+}
+
+void TestPrincfrm::windowShowsTheFramePicture_data()
+{
+    QTest::addColumn<QPoint>("at");
+
+    // Points of the frame that no control paints over.
+    QTest::newRow("close glyph") << QPoint(14, 14);
+    QTest::newRow("minimise glyph") << QPoint(14, 40);
+    QTest::newRow("grip strip") << QPoint(14, 300);
+    QTest::newRow("help glyph") << QPoint(691, 14);
+    QTest::newRow("information glyph") << QPoint(691, 39);
+    QTest::newRow("right bar") << QPoint(685, 300);
+    QTest::newRow("right edge text column") << QPoint(728, 200);
+    QTest::newRow("bottom band left") << QPoint(45, 555);
+    QTest::newRow("white field margin") << QPoint(44, 200);
+    QTest::newRow("bottom right corner") << QPoint(745, 567);
+}
+
+void TestPrincfrm::windowShowsTheFramePicture()
+{
+    QFETCH(QPoint, at);
+
+    TQuelmiraBox w;
+    const QImage frame = w.ui->Imageback->image();
+    QCOMPARE(frame.size(), QSize(750, 570));
+    const QImage shot = w.grab().toImage();
+    QCOMPARE(shot.size(), QSize(750, 570));
+    // Drawn unscaled from the top-left corner: the same pixel, exactly.
+    QCOMPARE(QColor(shot.pixel(at)), QColor(frame.pixel(at)));
 }
 
 void TestPrincfrm::cascade_data()
