@@ -273,6 +273,7 @@ class XConnection:
         if not self.dpy:
             raise Failure("cannot open display %s through libX11" % display)
         self.root = self.x.XDefaultRootWindow(self.dpy)
+        self.watched = None
 
     def close(self):
         if self.dpy:
@@ -304,18 +305,24 @@ class XConnection:
         return Image(w, h, out)
 
     def watch(self, window):
-        """Starts collecting the window's map, size, position and destroy events."""
+        """Starts collecting the window's map, size, position and destroy
+        events; whatever an earlier window left queued is dropped."""
+        self.watched = window
         self.x.XSelectInput(self.dpy, window, _STRUCTURE_NOTIFY_MASK)
-        self.x.XSync(self.dpy, 0)
+        self.events()
 
     def events(self):
-        """Structure events collected since the last call: tuples
+        """Structure events of the watched window since the last call: tuples
         ("configure", x, y, w, h), ("unmap",), ("map",), ("destroy",)."""
         self.x.XSync(self.dpy, 0)
         out = []
         ev = _XEvent()
         while self.x.XPending(self.dpy):
             self.x.XNextEvent(self.dpy, ctypes.byref(ev))
+            # Every structure event carries the window it is about where
+            # XConfigureEvent has it.
+            if ev.xconfigure.window != self.watched:
+                continue
             if ev.type == CONFIGURE_NOTIFY:
                 c = ev.xconfigure
                 out.append(("configure", c.x, c.y, c.width, c.height))
