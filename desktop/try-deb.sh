@@ -24,25 +24,28 @@ if ! "${as_root[@]}" dpkg -i "$deb"; then
 fi
 dpkg-query -W -f='${Status}\n' quelmira | grep -q "install ok installed"
 
-# The program runs until it is stopped: timeout's 124 is the good outcome.
-# A window titled Quelmira must have come up meanwhile.
+# The program runs until it is stopped: its window must come up, and it
+# must still be running a moment later.
 rc=0
 xvfb-run -a bash -c '
-    /usr/bin/quelmira & pid=$!
-    xdotool search --sync --onlyvisible --name "^Quelmira\$" >/dev/null &
-    search=$!
-    sleep 5
-    alive=1; kill -0 $pid 2>/dev/null || alive=0
-    kill $search 2>/dev/null && { echo "try-deb: no Quelmira window within 5 s" >&2; kill $pid; exit 2; }
-    [ $alive = 1 ] || { wait $pid; echo "try-deb: quelmira exited early ($?)" >&2; exit 3; }
-    kill $pid; wait $pid 2>/dev/null || true
-' || rc=$?
+    "$0" & pid=$!
+    if ! timeout 5 xdotool search --sync --onlyvisible --name "^Quelmira\$" >/dev/null; then
+        echo "try-deb: no Quelmira window within 5 s" >&2
+        kill $pid 2>/dev/null; wait $pid 2>/dev/null; exit 2
+    fi
+    sleep 1
+    if ! kill -0 $pid 2>/dev/null; then
+        wait $pid; echo "try-deb: it ended ($?) with its window just up" >&2; exit 3
+    fi
+    kill $pid; wait $pid 2>/dev/null; exit 0
+' /usr/bin/quelmira || rc=$?
 [ $rc -eq 0 ] || exit $rc
 
+# And as a user would start it: timeout's 124 is the good outcome.
 rc=0
 xvfb-run -a timeout 5 /usr/bin/quelmira || rc=$?
 if [ $rc -ne 124 ]; then
-    echo "try-deb: /usr/bin/quelmira ended with $rc before the 5 s were up" >&2
+    echo "try-deb: quelmira ended with $rc before the 5 s were up" >&2
     exit 1
 fi
 echo "try-deb: installed, ran 5 s on Xvfb with its window up, removed"
