@@ -1,5 +1,6 @@
 #include "tpdjrotolabel.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,6 +29,11 @@ void TPDJRotoLabel::setCaption(const QString &caption)
     m_caption = caption;
     updateCaptionWidth();
     update();
+    // Screen readers hear the new estimate as it changes.
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, m_caption);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 int TPDJRotoLabel::FontPixelSize() const
