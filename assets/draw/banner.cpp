@@ -2,6 +2,7 @@
 // where the proportions come from and what the numbers are worth.
 
 #include "drawing.h"
+#include "pen.h"
 
 #include <QFont>
 #include <QPainter>
@@ -9,8 +10,6 @@
 
 namespace {
 
-const QColor FrameColour(52, 130, 152);
-const QColor FrameEdge(27, 74, 88);
 const QColor Heading(27, 74, 88);
 const QColor Body(55, 55, 55);
 const QColor Note(95, 95, 95);
@@ -76,10 +75,7 @@ QImage Banner(qreal scale)
     p.fillRect(QRect(left, 54, Width - 2 * left, 1), QColor(200, 220, 226));
 
     // Outline, so the banner stands apart from the white page.
-    p.fillRect(QRect(0, 0, Width, 1), FrameEdge);
-    p.fillRect(QRect(0, Height - 1, Width, 1), FrameEdge);
-    p.fillRect(QRect(0, 0, 1, Height), FrameEdge);
-    p.fillRect(QRect(Width - 1, 0, 1, Height), FrameEdge);
+    drawBorder(p, QRect(0, 0, Width, Height), FrameEdge);
     p.end();
     return image;
 }

@@ -3,6 +3,7 @@
 // spots are placed by the window, so every box here is at a fixed pixel.
 
 #include "drawing.h"
+#include "pen.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -15,8 +16,6 @@
 
 namespace {
 
-const QColor FrameColour(52, 130, 152);
-const QColor FrameEdge(27, 74, 88);
 const QColor BoxFill(38, 104, 123);
 const QColor BoxBorder(170, 212, 224);
 const QColor GripLine(120, 184, 202);
@@ -79,8 +78,8 @@ void paintFrameBody(QImage &image, int s)
     auto inFrame = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < w && y < h && mask[size_t(y) * w + x];
     };
-    const QRgb body = FrameColour.rgb();
-    const QRgb edge = FrameEdge.rgb();
+    const QRgb body = Drawing::FrameColour.rgb();
+    const QRgb edge = Drawing::FrameEdge.rgb();
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
@@ -97,10 +96,7 @@ void paintFrameBody(QImage &image, int s)
 void paintBox(QPainter &p, const QRect &r)
 {
     p.fillRect(r, BoxFill);
-    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), BoxBorder);
-    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), BoxBorder);
-    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), BoxBorder);
-    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), BoxBorder);
+    Drawing::drawBorder(p, r, BoxBorder);
 }
 
 // The cross is set per device pixel: two diagonal bands, each three device

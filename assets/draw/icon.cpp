@@ -3,6 +3,7 @@
 // the straight parts sit on whole units and stay crisp at 32 px.
 
 #include "drawing.h"
+#include "pen.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -10,8 +11,6 @@
 
 namespace {
 
-const QColor Background(52, 130, 152);
-const QColor Edge(27, 74, 88);
 const QColor Figure(255, 255, 255);
 const QColor Measure(255, 214, 64);
 
@@ -23,17 +22,17 @@ QImage Icon(int size)
 {
     size = qMax(16, size);
     QImage image(size, size, QImage::Format_RGB888);
-    image.fill(Background);
+    image.fill(FrameColour);
 
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.scale(size / 32.0, size / 32.0);
 
     // One-unit darker edge, so the tile keeps its shape on light panels.
-    p.fillRect(QRectF(0, 0, 32, 1), Edge);
-    p.fillRect(QRectF(0, 31, 32, 1), Edge);
-    p.fillRect(QRectF(0, 0, 1, 32), Edge);
-    p.fillRect(QRectF(31, 0, 1, 32), Edge);
+    p.fillRect(QRectF(0, 0, 32, 1), FrameEdge);
+    p.fillRect(QRectF(0, 31, 32, 1), FrameEdge);
+    p.fillRect(QRectF(0, 0, 1, 32), FrameEdge);
+    p.fillRect(QRectF(31, 0, 1, 32), FrameEdge);
 
     // Figure: head, trunk, arms hanging slightly out, legs apart.
     p.setPen(Qt::NoPen);

@@ -1,4 +1,5 @@
 #include "drawing.h"
+#include "pen.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -18,9 +19,6 @@ namespace {
 const QColor Ink(28, 28, 30);
 constexpr qreal Outline = 2;      // body strokes
 constexpr qreal PhantomLine = 1.3; // dashed arm positions
-
-constexpr qreal ArrowLength = 8;
-constexpr qreal ArrowHalfWidth = 4.5;
 
 // Closed or open outlines made of smooth runs (Catmull-Rom through the given
 // points, as cubic Beziers) and straight pieces.
@@ -65,51 +63,12 @@ QPainterPath mirrored(const QPainterPath &path)
     return QTransform(-1, 0, 0, 1, 2 * FrontAxis, 0).map(path);
 }
 
-class Pen
+// The shared lines plus the outlined body parts and arm positions.
+class OutlinePen : public Drawing::Pen
 {
 public:
-    explicit Pen(QPainter &p) : p(p) {}
+    explicit OutlinePen(QPainter &p) : Drawing::Pen(p, Ink) {}
 
-    void block(int x1, int y1, int x2, int y2)
-    {
-        p.fillRect(QRectF(x1, y1, x2 - x1 + 1, y2 - y1 + 1), Ink);
-    }
-    void hline(int y, int x1, int x2) { block(x1, y, x2, y); }
-    void vline(int x, int y1, int y2) { block(x, y1, x, y2); }
-
-    void arrow(QPointF tip, int dx, int dy)
-    {
-        const QPointF back(-dx * ArrowLength, -dy * ArrowLength);
-        const QPointF side(-dy * ArrowHalfWidth, dx * ArrowHalfWidth);
-        const QPointF pts[3] = {tip, tip + back + side, tip + back - side};
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Ink);
-        p.drawPolygon(pts, 3);
-        p.restore();
-    }
-
-    // Dimension between rows (or columns) a < b, arrowheads pointing out
-    // onto both, a..b blank over gapLo..gapHi.
-    void vdimension(int x, int a, int b, int gapLo, int gapHi)
-    {
-        vline(x, a, gapLo - 1);
-        vline(x, gapHi + 1, b);
-        arrow(QPointF(x + 0.5, a + 0.5), 0, -1);
-        arrow(QPointF(x + 0.5, b + 0.5), 0, 1);
-    }
-    void hdimension(int y, int a, int b, int gapLo = 0, int gapHi = -1)
-    {
-        if (gapLo <= gapHi) {
-            hline(y, a, gapLo - 1);
-            hline(y, gapHi + 1, b);
-        } else {
-            hline(y, a, b);
-        }
-        arrow(QPointF(a + 0.5, y + 0.5), -1, 0);
-        arrow(QPointF(b + 0.5, y + 0.5), 1, 0);
-    }
     // Too short for a caption between the arrows: they come from outside,
     // from row `above` down onto row a and from row `below` up onto row b.
     void vdimensionOutside(int x, int above, int a, int b, int below)
@@ -123,22 +82,12 @@ public:
     // A body part: filled white so that it hides what lies behind it.
     void part(const QPainterPath &path)
     {
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(Ink, Outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::white);
-        p.drawPath(path);
-        p.restore();
+        smoothPath(path, QPen(Ink, Outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), Qt::white);
     }
     // A detail line inside a part.
     void detail(const QPainterPath &path, qreal width = 1.4)
     {
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(Ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
-        p.restore();
+        smoothPath(path, QPen(Ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), Qt::NoBrush);
     }
     // An alternative arm position, dashed, hidden where the body covers it.
     void phantom(const QPainterPath &path, const QPainterPath &hiddenBy)
@@ -147,16 +96,11 @@ public:
         QPainterPath visible;
         visible.addRect(QRectF(0, 0, 600, 470));
         p.setClipPath(visible.subtracted(hiddenBy));
-        p.setRenderHint(QPainter::Antialiasing, true);
         QPen pen(Ink, PhantomLine, Qt::CustomDashLine, Qt::FlatCap, Qt::RoundJoin);
         pen.setDashPattern({4.5, 3});
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
+        smoothPath(path, pen, Qt::NoBrush);
         p.restore();
     }
-
-    QPainter &p;
 };
 
 // Side view, facing right.
@@ -222,7 +166,7 @@ QPainterPath sideForwardArm()
         .open();
 }
 
-void drawSideView(Pen &pen)
+void drawSideView(OutlinePen &pen)
 {
     pen.block(259, 382, 379, 383); // floor
 
@@ -337,7 +281,7 @@ QPainterPath frontSpreadArm(bool right)
     return QTransform(-k, 0, 0, 1, mirroredAttach + k * attach, 0).map(arm);
 }
 
-void drawFrontView(Pen &pen)
+void drawFrontView(OutlinePen &pen)
 {
     const QPainterPath trunk = frontTrunk();
     const QPainterPath head = frontHead();
@@ -381,7 +325,7 @@ void drawFrontView(Pen &pen)
     pen.phantom(frontSpreadArm(true), hidden);
 }
 
-void drawExtensionLines(Pen &pen)
+void drawExtensionLines(OutlinePen &pen)
 {
     pen.hline(53, 12, 180);   // fingertips of the raised arm
     pen.hline(132, 36, 205);  // top of the head
@@ -405,7 +349,7 @@ void drawExtensionLines(Pen &pen)
         pen.vline(x, 260, 452);
 }
 
-void drawDimensions(Pen &pen)
+void drawDimensions(OutlinePen &pen)
 {
     pen.vdimension(20, 53, 300, 153, 200);  // raised fingertips
     pen.vdimension(48, 132, 300, 194, 240); // top of the head
@@ -427,17 +371,11 @@ void drawDimensions(Pen &pen)
 
 QImage Drawing::Seated(qreal scale)
 {
-    QImage image(qRound(600 * scale), qRound(470 * scale), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.scale(scale, scale);
-        Pen pen(p);
+    return paintOnWhite(600, 470, scale, [](QPainter &p) {
+        OutlinePen pen(p);
         drawSideView(pen);
         drawFrontView(pen);
         drawExtensionLines(pen);
         drawDimensions(pen);
-    }
-    return image;
+    });
 }

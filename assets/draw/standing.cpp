@@ -1,4 +1,5 @@
 #include "drawing.h"
+#include "pen.h"
 
 #include <QFont>
 #include <QPainter>
@@ -16,24 +17,15 @@ namespace {
 
 const QColor Ink(0, 0, 0);
 
-// Dimension geometry.
-constexpr qreal ArrowLength = 8;
-constexpr qreal ArrowHalfWidth = 4.5;
+// Extension lines are dashed.
 constexpr int Dash = 9;
 constexpr int DashGap = 8;
 
-class Pen
+// The shared lines plus the stick figure's own strokes, dashes and captions.
+class StickPen : public Drawing::Pen
 {
 public:
-    explicit Pen(QPainter &p) : p(p) {}
-
-    // Pixels x1..x2 of rows y1..y2.
-    void block(int x1, int y1, int x2, int y2)
-    {
-        p.fillRect(QRectF(x1, y1, x2 - x1 + 1, y2 - y1 + 1), Ink);
-    }
-    void hline(int y, int x1, int x2) { block(x1, y, x2, y); }
-    void vline(int x, int y1, int y2) { block(x, y1, x, y2); }
+    explicit StickPen(QPainter &p) : Drawing::Pen(p, Ink) {}
 
     // A 3 px body stroke centred on row or column `at`.
     void hbody(int y, int x1, int x2) { block(x1, y - 1, x2, y + 1); }
@@ -57,45 +49,6 @@ public:
     }
     void hdashes(int y, int x1, int x2) { dashes(true, y, x1, x2); }
     void vdashes(int x, int y1, int y2) { dashes(false, x, y1, y2); }
-
-    // Filled arrowhead with its point at `tip`, pointing along (dx, dy).
-    void arrow(QPointF tip, int dx, int dy)
-    {
-        const QPointF back(-dx * ArrowLength, -dy * ArrowLength);
-        const QPointF side(-dy * ArrowHalfWidth, dx * ArrowHalfWidth);
-        const QPointF pts[3] = {tip, tip + back + side, tip + back - side};
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Ink);
-        p.drawPolygon(pts, 3);
-        p.restore();
-    }
-
-    // Vertical dimension from row `top` to row `bottom`, arrowheads pointing
-    // out onto both levels, rows gapLo..gapHi left blank for the label.
-    void vdimension(int x, int top, int bottom, int gapLo = 0, int gapHi = -1)
-    {
-        if (gapLo <= gapHi) {
-            vline(x, top, gapLo - 1);
-            vline(x, gapHi + 1, bottom);
-        } else {
-            vline(x, top, bottom);
-        }
-        arrow(QPointF(x + 0.5, top + 0.5), 0, -1);
-        arrow(QPointF(x + 0.5, bottom + 0.5), 0, 1);
-    }
-
-    // Horizontal shaft from column x1 to x2, blank over gapLo..gapHi.
-    void hshaft(int y, int x1, int x2, int gapLo = 0, int gapHi = -1)
-    {
-        if (gapLo <= gapHi) {
-            hline(y, x1, gapLo - 1);
-            hline(y, gapHi + 1, x2);
-        } else {
-            hline(y, x1, x2);
-        }
-    }
 
     // Open joint circle, about 9 px across, hiding the stroke under it.
     void joint(int x, int y)
@@ -121,24 +74,17 @@ public:
         font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
         QPainterPath path;
         path.addText(0, 0, font, text);
-        const QRectF ink = path.boundingRect();
+        const QRectF inked = path.boundingRect();
         const qreal width = x2 - x1 + 1;
         QTransform fit;
         fit.translate(x1, y1 + (y2 - y1 + 1 - GlyphHeight) / 2);
-        fit.scale(width / ink.width(), GlyphHeight / ink.height());
-        fit.translate(-ink.left(), -ink.top());
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Ink);
-        p.drawPath(fit.map(path));
-        p.restore();
+        fit.scale(width / inked.width(), GlyphHeight / inked.height());
+        fit.translate(-inked.left(), -inked.top());
+        smoothPath(fit.map(path), Qt::NoPen, Ink);
     }
-
-    QPainter &p;
 };
 
-void drawExtensionLines(Pen &pen)
+void drawExtensionLines(StickPen &pen)
 {
     pen.hdashes(11, 33, 467);   // top of the head
     pen.hdashes(35, 55, 238);   // eyes
@@ -154,7 +100,7 @@ void drawExtensionLines(Pen &pen)
     pen.hdashes(390, 265, 310); // right ankle
 }
 
-void drawBody(Pen &pen)
+void drawBody(StickPen &pen)
 {
     QPainter &p = pen.p;
 
@@ -186,12 +132,7 @@ void drawBody(Pen &pen)
     lobes.cubicTo(214, 221, 220, 215.5, 225.5, 215.5);
     lobes.cubicTo(231, 215.5, 237, 221, 245.5, 221);
     lobes.cubicTo(256, 221, 262, 213, 263.5, 200);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(Ink, 3, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(lobes);
-    p.restore();
+    pen.smoothPath(lobes, QPen(Ink, 3, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin), Qt::NoBrush);
 
     // Legs and feet.
     pen.vbody(187, 199, 405);
@@ -212,7 +153,7 @@ void drawBody(Pen &pen)
     }
 }
 
-void drawHeights(Pen &pen)
+void drawHeights(StickPen &pen)
 {
     pen.vdimension(37, 11, 407, 90, 132);   // stature (the input sits in the gap)
     pen.vdimension(53, 35, 407, 132, 175);  // eyes
@@ -228,7 +169,7 @@ void drawHeights(Pen &pen)
     pen.vdimension(292, 11, 66, 30, 46);     // head
 }
 
-void drawWidths(Pen &pen)
+void drawWidths(StickPen &pen)
 {
     // Spine to fingertip along the outstretched arm, one segment per bone.
     const int ticks[] = {275, 340, 399, 445};
@@ -254,9 +195,7 @@ void drawWidths(Pen &pen)
     // Chest breadth between ticks hanging from the chest bar.
     pen.vline(191, 128, 149);
     pen.vline(258, 128, 149);
-    pen.hshaft(147, 191, 258, 203, 243);
-    pen.arrow(QPointF(191.5, 147.5), -1, 0);
-    pen.arrow(QPointF(258.5, 147.5), 1, 0);
+    pen.hdimension(147, 191, 258, 203, 243);
 
     // Hip breadth between the legs.
     pen.hshaft(245, 189, 261, 205, 244);
@@ -286,17 +225,11 @@ void drawWidths(Pen &pen)
 
 QImage Drawing::Standing(qreal scale)
 {
-    QImage canvas(qRound(503 * scale), qRound(470 * scale), QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    {
-        QPainter p(&canvas);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.scale(scale, scale);
-        Pen pen(p);
+    return paintOnWhite(503, 470, scale, [](QPainter &p) {
+        StickPen pen(p);
         drawBody(pen);
         drawExtensionLines(pen);
         drawHeights(pen);
         drawWidths(pen);
-    }
-    return canvas.convertToFormat(QImage::Format_Grayscale8);
+    }).convertToFormat(QImage::Format_Grayscale8);
 }
