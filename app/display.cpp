@@ -57,14 +57,23 @@ bool boundToX11()
 
 } // namespace
 
-bool DisplayAvailable()
+DisplayCheck::DisplayCheck()
 {
     if (!boundToX11())
-        return true;
-    // The same connection Qt makes (DISPLAY, its socket, the authority file),
-    // opened once and closed again.
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    const bool ok = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return ok;
+        return;
+    // The same connection Qt makes: DISPLAY, its socket, the authority file.
+    m_connection = xcb_connect(nullptr, nullptr);
+    m_available = xcb_connection_has_error(m_connection) == 0;
+}
+
+DisplayCheck::~DisplayCheck()
+{
+    close();
+}
+
+void DisplayCheck::close()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+    m_connection = nullptr;
 }

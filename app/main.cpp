@@ -10,15 +10,15 @@
 int main(int argc, char *argv[])
 {
     // Without this, Qt's X11 plugin would abort with a core dump.
-    if (!DisplayAvailable()) {
+    DisplayCheck display;
+    if (!display.available()) {
         std::fputs(NoDisplayMessage, stderr);
         return 1;
     }
 
     TApplication app(argc, argv);
+    display.close();
     TApplication::setTitle(QStringLiteral("Quelmira"));
-    // Lets the desktop match the window to its entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.quelmira.Quelmira"));
 
     QuelmiraBox = new TQuelmiraBox;
     QuelmiraBox->setAttribute(Qt::WA_DeleteOnClose);

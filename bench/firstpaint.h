@@ -18,6 +18,8 @@ inline void markStage(const char *stage)
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     std::printf("%s-ns %lld\n", stage, (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+    // Now: a child forked later (D-Bus autolaunch) must not print it again.
+    std::fflush(stdout);
 }
 
 class QuitAfterFirstPaint : public QObject

@@ -10,11 +10,13 @@
 
 int main(int argc, char *argv[])
 {
-    if (!DisplayAvailable()) {
+    DisplayCheck display;
+    if (!display.available()) {
         std::fputs(NoDisplayMessage, stderr);
         return 1;
     }
     TApplication app(argc, argv);
+    display.close();
     TApplication::setTitle(QStringLiteral("Quelmira"));
     markStage("application");
 
