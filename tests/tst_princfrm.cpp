@@ -323,8 +323,8 @@ void TestPrincfrm::separatorChangeShowsFromNextRefresh()
 {
     // GIVEN a comma as the decimal symbol and La6 at 150 showing "56,5"
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    TApplication::sendEvent(qApp, new QEvent(QEvent::LocaleChange));
-    Regional::Read(); // the plain test application does not re-read by itself
+    QEvent change(QEvent::LocaleChange);
+    TApplication::sendEvent(qApp, &change);
     TQuelmiraBox w;
     w.ui->AdvSpinEdit1->setValue(150);
     QCOMPARE(w.ui->RotoLabel6->Caption(), QStringLiteral("56,5"));
