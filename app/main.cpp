@@ -3,6 +3,7 @@
 
 #include "display.h"
 #include "princfrm.h"
+#include "startup.h"
 #include "tapplication.h"
 
 #include <cstdio>
@@ -18,10 +19,7 @@ int main(int argc, char *argv[])
 
     TApplication app(argc, argv);
     display.close();
-    TApplication::setTitle(QStringLiteral("Quelmira"));
-
-    QuelmiraBox = new TQuelmiraBox;
-    QuelmiraBox->setAttribute(Qt::WA_DeleteOnClose);
-    QuelmiraBox->showCentred();
+    SetApplicationIdentity();
+    CreateMainWindow()->showCentred();
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include "display.h"
 #include "firstpaint.h"
 #include "princfrm.h"
+#include "startup.h"
 #include "tapplication.h"
 
 #include <cstdio>
@@ -17,13 +18,12 @@ int main(int argc, char *argv[])
     }
     TApplication app(argc, argv);
     display.close();
-    TApplication::setTitle(QStringLiteral("Quelmira"));
+    SetApplicationIdentity();
     markStage("application");
 
-    QuelmiraBox = new TQuelmiraBox;
-    QuelmiraBox->setAttribute(Qt::WA_DeleteOnClose);
+    TQuelmiraBox *window = CreateMainWindow();
     markStage("window");
-    QuitAfterFirstPaint quit(QuelmiraBox);
-    QuelmiraBox->showCentred();
+    QuitAfterFirstPaint quit(window);
+    window->showCentred();
     return app.exec();
 }
