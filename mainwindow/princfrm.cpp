@@ -92,11 +92,9 @@ void TQuelmiraBox::StatureChanged(TAdvSpinEdit *self, TAdvSpinEdit *other)
 
     // Estatura is read afresh: a nested run may have stored a clamped value.
     Dfisicos::CalculaEstimativas();
-    for (int i = 0; i < Dfisicos::NumEstimativas; ++i) {
-        const QString text = Dfisicos::TextoEstimativa(*Dfisicos::Proporcoes[i].Estimativa);
-        if (m_labels[i]->Caption() != text)
-            m_labels[i]->setCaption(text);
-    }
+    // A label given the caption it already shows leaves it, unrepainted.
+    for (int i = 0; i < Dfisicos::NumEstimativas; ++i)
+        m_labels[i]->setCaption(Dfisicos::TextoEstimativa(*Dfisicos::Proporcoes[i].Estimativa));
     ++m_refreshCount;
 }
 

@@ -7,7 +7,6 @@
 #include "tpdjrotolabel.h"
 
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QLineEdit>
 
 namespace {
@@ -182,9 +181,4 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 void Accessibility::Install()
 {
     QAccessible::installFactory(factory);
-    // Spin editors named before the factory was there.
-    for (QWidget *w : QApplication::allWidgets()) {
-        if (auto *spin = qobject_cast<TAdvSpinEdit *>(w))
-            forwardName(spin);
-    }
 }

@@ -17,7 +17,7 @@
 namespace Accessibility {
 
 // Registers the interfaces with Qt. Call once, after the application object
-// exists, best before the windows are built: a name set by a layout is then
+// exists and before the windows are built: a name set by a layout is then
 // copied to a spin editor's text field as the layout sets it.
 void Install();
 

@@ -1,6 +1,7 @@
 #include "tadvspinedit.h"
 
 #include "regional.h"
+#include "tcontrol.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -553,9 +554,7 @@ int TAdvSpinEdit::FontPixelSize() const
 
 void TAdvSpinEdit::setFontPixelSize(int px)
 {
-    QFont f = font();
-    f.setPixelSize(px);
-    setFont(f);
+    SetFontPixelSize(this, px);
 }
 
 bool TAdvSpinEdit::Flat() const { return d->flat; }

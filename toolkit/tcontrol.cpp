@@ -38,13 +38,13 @@ void TControl::setRoleColor(QPalette::ColorRole role, const QColor &color)
     update();
 }
 
-void TControl::setFontPixelSize(int px)
+void SetFontPixelSize(QWidget *widget, int px)
 {
-    if (font().pixelSize() == px)
+    if (widget->font().pixelSize() == px)
         return;
-    QFont f = font();
+    QFont f = widget->font();
     f.setPixelSize(px);
-    setFont(f);
+    widget->setFont(f);
 }
 
 bool TControl::clickPress(const QMouseEvent *event)

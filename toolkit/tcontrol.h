@@ -8,6 +8,10 @@
 
 class QMouseEvent;
 
+// Sets a widget's font height in pixels (the height of the characters, not
+// of the text cell), keeping family and weight.
+void SetFontPixelSize(QWidget *widget, int px);
+
 class TControl : public QWidget
 {
     Q_OBJECT
@@ -23,7 +27,7 @@ public:
     QColor FontColor() const;
     void setFontColor(const QColor &color);
     int FontPixelSize() const { return font().pixelSize(); }
-    void setFontPixelSize(int px);
+    void setFontPixelSize(int px) { SetFontPixelSize(this, px); }
 
 protected:
     // Feed every press and release; true when a release completes a click.

@@ -14,6 +14,25 @@ TImage::TImage(QWidget *parent)
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
+namespace {
+
+// Reads and decodes one JPEG file; a null image and the reason on failure.
+QImage readPicture(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot open %1").arg(path);
+        return QImage();
+    }
+    QString why;
+    QImage image = Jpeg::Decode(file.readAll(), &why);
+    if (image.isNull())
+        *error = QStringLiteral("%1: %2").arg(path, why);
+    return image;
+}
+
+} // namespace
+
 void TImage::setPicture(const QString &path)
 {
     if (path == m_picture)
@@ -24,16 +43,8 @@ void TImage::setPicture(const QString &path)
     m_twinLooked = false;
     m_error.clear();
     if (!path.isEmpty()) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_error = QStringLiteral("cannot open %1").arg(path);
-        } else {
-            QString why;
-            m_image = Jpeg::Decode(file.readAll(), &why);
-            if (m_image.isNull())
-                m_error = QStringLiteral("%1: %2").arg(path, why);
-        }
-        if (!m_error.isEmpty())
+        m_image = readPicture(path, &m_error);
+        if (m_image.isNull())
             qWarning("%s: picture not shown: %s", qPrintable(objectName()), qPrintable(m_error));
     }
     setAttribute(Qt::WA_OpaquePaintEvent, !m_image.isNull());
@@ -92,13 +103,12 @@ const QImage &TImage::imageFor(qreal devicePixelRatio)
     if (!m_twinLooked) {
         m_twinLooked = true;
         const QString path = twinPath(m_picture);
-        QFile file(path);
         // Most pictures have no twin; that is not worth a word.
-        if (file.exists() && file.open(QIODevice::ReadOnly)) {
+        if (QFile::exists(path)) {
             QString why;
-            QImage twin = Jpeg::Decode(file.readAll(), &why);
+            QImage twin = readPicture(path, &why);
             if (twin.isNull()) {
-                qWarning("%s: %s: %s", qPrintable(objectName()), qPrintable(path), qPrintable(why));
+                qWarning("%s: %s", qPrintable(objectName()), qPrintable(why));
             } else if (twin.size() != m_image.size() * 2) {
                 // A twin of another size would change the layout: the 1x picture stays.
                 qWarning("%s: %s is %dx%d, not twice %dx%d", qPrintable(objectName()), qPrintable(path),

@@ -1,6 +1,5 @@
 #include "tpanel.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -8,16 +7,6 @@ TPanel::TPanel(QWidget *parent)
     : TControl(parent)
 {
     setAutoFillBackground(true);
-}
-
-void TPanel::setVisible(bool visible)
-{
-    if (!visible && !isWindow()) {
-        QWidget *focused = QApplication::focusWidget();
-        if (focused && isAncestorOf(focused))
-            window()->setFocus(Qt::OtherFocusReason);
-    }
-    QWidget::setVisible(visible);
 }
 
 void TPanel::setCaption(const QString &caption)

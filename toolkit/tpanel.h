@@ -21,10 +21,6 @@ public:
     TBevel BevelOuter() const { return m_bevel; }
     void setBevelOuter(TBevel bevel);
 
-    // Hiding a panel that holds the focus gives the focus to its window, so
-    // the focused control sees itself left and no other control is chosen.
-    void setVisible(bool visible) override;
-
 signals:
     void OnClick();
 

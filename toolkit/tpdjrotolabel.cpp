@@ -1,5 +1,7 @@
 #include "tpdjrotolabel.h"
 
+#include "tcontrol.h"
+
 #include <QAccessible>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -43,11 +45,7 @@ int TPDJRotoLabel::FontPixelSize() const
 
 void TPDJRotoLabel::setFontPixelSize(int px)
 {
-    if (px == font().pixelSize())
-        return;
-    QFont f = font();
-    f.setPixelSize(px);
-    setFont(f); // changeEvent re-measures and repaints
+    SetFontPixelSize(this, px); // changeEvent re-measures and repaints
 }
 
 QColor TPDJRotoLabel::FontColor() const
