@@ -60,16 +60,13 @@ void TQuelmiraBox::showCentred()
 
 bool TQuelmiraBox::event(QEvent *event)
 {
+    // Qt itself gives the first tab stop the focus on activation.
+    const bool result = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate && !m_activated) {
-        const bool result = QWidget::event(event);
-        // The first tab stop takes the focus when the window first becomes active.
-        if (!focusWidget())
-            focusNextChild();
         m_activated = true;
         FormActivate();
-        return result;
     }
-    return QWidget::event(event);
+    return result;
 }
 
 // ---- Stature and estimates ----
