@@ -3,10 +3,17 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QWindow>
 
 TQuelmiraBox *QuelmiraBox = nullptr;
 int MovX = 0;
 int MovY = 0;
+
+// Whether the window system, not the program, places top-level windows.
+static bool WindowPlacedByCompositor()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 const QString TituloEmPe = QStringLiteral(
     "Estimativas de comprimentos de partes do corpo EM PÉ em função da estatura");
@@ -152,15 +159,24 @@ void TQuelmiraBox::ImagemMinClick()
         w->resize(750, w->height());
 }
 
-void TQuelmiraBox::ImagemMovMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
+void TQuelmiraBox::ImagemMovMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
 {
     MovX = X;
     MovY = Y;
+    // A Wayland client cannot place its own window. The compositor moves it
+    // from here until the release; asked at the press, it keeps the press
+    // point under the pointer. If it refuses, nothing moves.
+    if (Button == Qt::LeftButton && WindowPlacedByCompositor()) {
+        if (QWindow *handle = QuelmiraBox->windowHandle())
+            handle->startSystemMove();
+    }
 }
 
 void TQuelmiraBox::ImagemMovMouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers, int X, int Y)
 {
     if (!(Buttons & Qt::LeftButton))
+        return;
+    if (WindowPlacedByCompositor())
         return;
     TQuelmiraBox *w = QuelmiraBox;
     const int dx = X - MovX;
