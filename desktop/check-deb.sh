@@ -18,6 +18,7 @@ depends=$(field Depends)
 for p in fonts-liberation libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo; do
     grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || complain "Depends lacks $p: $depends"
 done
+[ "$(field Recommends)" = qt6-wayland ] || complain "Recommends is $(field Recommends), not qt6-wayland"
 
 listing=$(dpkg-deb -c "$deb")
 for f in usr/bin/quelmira \
