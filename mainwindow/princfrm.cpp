@@ -91,8 +91,11 @@ void TQuelmiraBox::AdvSpinEdit2Change()
 void TQuelmiraBox::StatureChanged(TAdvSpinEdit *self, TAdvSpinEdit *other)
 {
     Dfisicos::Estatura = self->Value();
-    // May run the other input's handler, nested, before it returns.
-    other->setValue(self->Value());
+    // May run the other input's handler, nested, before it returns. The
+    // input the user is typing in keeps the text as typed: a clamped number
+    // written back would turn "1" into "140" under the next digits.
+    if (!other->UserEditing())
+        other->setValue(self->Value());
 
     // Estatura is read afresh: a nested run may have stored a clamped value.
     Dfisicos::CalculaEstimativas();

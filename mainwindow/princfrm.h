@@ -5,8 +5,9 @@
 // How the parts fit: the two stature inputs (TAdvSpinEdit) raise OnChange on
 // every change of their text; AdvSpinEdit1Change / AdvSpinEdit2Change store
 // the value in Dfisicos::Estatura, copy it into the other input (which runs
-// the other handler, nested, when its text changes), recompute the 35
-// estimates and write their texts into the 35 rotated labels. The hot spots
+// the other handler, nested, when its text changes; the input the user is
+// typing in is never written back), recompute the 35 estimates and write
+// their texts into the 35 rotated labels. The hot spots
 // of the painted frame drive the window itself: close animation (Timer1),
 // roll-up, drag and the credits banner. Panel1/Panel2 switch the views.
 

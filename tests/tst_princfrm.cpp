@@ -33,7 +33,10 @@ private slots:
     void windowShowsTheFramePicture();
     void cascade_data();
     void cascade();
-    void leavingClampsUnclampedStature();
+    void typingAStature_data();
+    void typingAStature();
+    void leavingClampsWhatWasTyped_data();
+    void leavingClampsWhatWasTyped();
     void minusRefusedWhereDateSeparatorIsMinus();
     void separatorChangeShowsFromNextRefresh();
     void formActivateRunsOnce();
@@ -71,7 +74,7 @@ void TestPrincfrm::expectCaptionsFor(const TQuelmiraBox &w, std::int32_t estatur
 }
 
 // A tiny script of user actions on one input, comma separated:
-// up, down, pgup, pgdn, home, end, selectall, selectlast, del, bs, paste:<text>,
+// up, down, pgup, pgdn, home, end, selectall, selectlast, del, bs, undo, paste:<text>,
 // upbutton, downbutton, or any other word typed as characters.
 void TestPrincfrm::perform(TQuelmiraBox &w, TAdvSpinEdit *input, const QString &steps)
 {
@@ -101,6 +104,8 @@ void TestPrincfrm::perform(TQuelmiraBox &w, TAdvSpinEdit *input, const QString &
             QTest::keyClick(edit, Qt::Key_Delete);
         else if (step == QLatin1String("bs"))
             QTest::keyClick(edit, Qt::Key_Backspace);
+        else if (step == QLatin1String("undo"))
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
         else if (step.startsWith(QLatin1String("paste:"))) {
             QGuiApplication::clipboard()->setText(step.mid(6));
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
@@ -221,21 +226,24 @@ void TestPrincfrm::cascade_data()
     QTest::newRow("up button") << 1 << 150 << "" << "upbutton" << "151" << "151" << 151 << 2 << 0;
     QTest::newRow("down button in the seated input") << 2 << 150 << "" << "downbutton" << "149" << "149" << 149 << 2 << 0;
     QTest::newRow("up button at the upper bound") << 1 << 210 << "" << "upbutton" << "210" << "210" << 210 << 0 << 0;
-    QTest::newRow("typing 9 over the whole text") << 1 << 150 << "selectall" << "9" << "140" << "140" << 140 << 3 << 0;
+    QTest::newRow("typing 9 over the whole text stays 9") << 1 << 150 << "selectall" << "9" << "9" << "140" << 140 << 2 << 0;
+    QTest::newRow("typing 9 in the seated input stays 9") << 2 << 150 << "selectall" << "9" << "9" << "140" << 140 << 2 << 0;
     QTest::newRow("211 with the other at 210") << 1 << 210 << "selectlast" << "1" << "211" << "210" << 211 << 1 << 0;
     QTest::newRow("typing 175 digit by digit") << 1 << 140 << "selectall" << "175" << "175" << "175" << 175 << 4 << 0;
-    QTest::newRow("backspace leaves 17") << 1 << 175 << "end" << "bs" << "140" << "140" << 140 << 3 << 0;
+    QTest::newRow("backspace leaves 17") << 1 << 175 << "end" << "bs" << "17" << "140" << 140 << 2 << 0;
+    QTest::newRow("backspace then 0 gives 170") << 1 << 175 << "end" << "bs,0" << "170" << "170" << 170 << 4 << 0;
     QTest::newRow("clearing at 140 stays empty") << 1 << 140 << "selectall" << "del" << "" << "140" << 140 << 1 << 0;
-    QTest::newRow("clearing at 170 shows 140") << 1 << 170 << "selectall" << "del" << "140" << "140" << 140 << 3 << 0;
+    QTest::newRow("clearing at 170 stays empty") << 1 << 170 << "selectall" << "del" << "" << "140" << 140 << 2 << 0;
     QTest::newRow("leading zero stays") << 1 << 175 << "home" << "0" << "0175" << "175" << 175 << 1 << 0;
     QTest::newRow("minus five with the other at 140") << 1 << 140 << "selectall" << "-5" << "-5" << "140" << -5 << 2 << 0;
     QTest::newRow("a letter is refused") << 1 << 150 << "end" << "a" << "150" << "150" << 150 << 0 << 1;
     QTest::newRow("a space is refused") << 1 << 150 << "end" << " " << "150" << "150" << 150 << 0 << 1;
     QTest::newRow("decimal separator is accepted") << 1 << 140 << "end" << "." << "140." << "140" << 140 << 1 << 0;
     QTest::newRow("pasted word stays when the other shows 140") << 1 << 140 << "selectall" << "paste:abc" << "abc" << "140" << 140 << 1 << 0;
-    QTest::newRow("pasted word at 150 becomes 140") << 1 << 150 << "selectall" << "paste:abc" << "140" << "140" << 140 << 3 << 0;
+    QTest::newRow("pasted word at 150 stays") << 1 << 150 << "selectall" << "paste:abc" << "abc" << "140" << 140 << 2 << 0;
+    QTest::newRow("undo brings the number back") << 1 << 150 << "selectall,paste:abc" << "undo" << "150" << "150" << 150 << 2 << 0;
     QTest::newRow("number beyond 32 bits reads 140") << 1 << 140 << "selectall" << "paste:99999999999" << "99999999999" << "140" << 140 << 1 << 0;
-    QTest::newRow("typed 999 is out of range and replaced") << 1 << 140 << "selectall" << "999" << "210" << "210" << 210 << 5 << 0;
+    QTest::newRow("typed 999 stays and the other shows 210") << 1 << 140 << "selectall" << "999" << "999" << "210" << 210 << 4 << 0;
 }
 
 void TestPrincfrm::cascade()
@@ -276,27 +284,102 @@ void TestPrincfrm::cascade()
     expectCaptionsFor(w, estatura);
 }
 
-void TestPrincfrm::leavingClampsUnclampedStature()
+void TestPrincfrm::typingAStature_data()
 {
-    // GIVEN both inputs at 210 and "211" typed into the standing one
+    QTest::addColumn<int>("input");     // 1 standing, 2 seated
+    QTest::addColumn<int>("start");     // both inputs show this first
+    QTest::addColumn<QString>("erase"); // how the old text goes
+    QTest::addColumn<QString>("typed"); // the stature typed, digit by digit
+
+    QTest::newRow("141 to 175 over the selection") << 1 << 141 << "selectall" << "175";
+    QTest::newRow("160 to 200 over the selection") << 1 << 160 << "selectall" << "200";
+    QTest::newRow("140 to 175 over the selection") << 1 << 140 << "selectall" << "175";
+    QTest::newRow("210 to 140 over the selection") << 1 << 210 << "selectall" << "140";
+    QTest::newRow("150 to 210 over the selection") << 1 << 150 << "selectall" << "210";
+    QTest::newRow("175 to the same 175") << 1 << 175 << "selectall" << "175";
+    QTest::newRow("165 backspaced away, then 182") << 1 << 165 << "end,bs,bs,bs" << "182";
+    QTest::newRow("seated 141 to 175 over the selection") << 2 << 141 << "selectall" << "175";
+    QTest::newRow("seated 200 to 199 over the selection") << 2 << 200 << "selectall" << "199";
+    QTest::newRow("seated 140 to 210 backspaced away") << 2 << 140 << "end,bs,bs,bs" << "210";
+}
+
+void TestPrincfrm::typingAStature()
+{
+    QFETCH(int, input);
+    QFETCH(int, start);
+    QFETCH(QString, erase);
+    QFETCH(QString, typed);
+
+    // GIVEN the window shown with both inputs at the start value
     TQuelmiraBox w;
     w.showCentred();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.ui->AdvSpinEdit1->setValue(210);
-    perform(w, w.ui->AdvSpinEdit1, QStringLiteral("selectlast,1"));
-    QCOMPARE(Dfisicos::Estatura, 211);
-    expectCaptionsFor(w, 211);
+    w.ui->AdvSpinEdit1->setValue(start);
+    if (input == 2)
+        w.Panel2Click();
+    TAdvSpinEdit *self = input == 1 ? w.ui->AdvSpinEdit1 : w.ui->AdvSpinEdit2;
+    TAdvSpinEdit *other = input == 1 ? w.ui->AdvSpinEdit2 : w.ui->AdvSpinEdit1;
+    perform(w, self, erase);
+
+    // WHEN the user types the stature one key at a time
+    for (int i = 0; i < typed.size(); ++i) {
+        QTest::keyClick(self->editor(), typed.at(i).toLatin1());
+        // THEN the input shows exactly what was typed so far
+        QCOMPARE(self->Text(), typed.left(i + 1));
+    }
+
+    // AND both inputs, the stored stature and all 35 labels follow it
+    QCOMPARE(other->Text(), typed);
+    QCOMPARE(Dfisicos::Estatura, typed.toInt());
+    expectCaptionsFor(w, typed.toInt());
+}
+
+void TestPrincfrm::leavingClampsWhatWasTyped_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("typedText");
+    QTest::addColumn<int>("typedEstatura");
+    QTest::addColumn<QString>("leftText");
+    QTest::addColumn<int>("leftEstatura");
+    QTest::addColumn<int>("refreshes");
+
+    QTest::newRow("211 with the other at the bound") << 210 << "selectlast,1" << "211" << 211 << "210" << 210 << 1;
+    QTest::newRow("9 with the other at 140") << 150 << "selectall,9" << "9" << 140 << "140" << 140 << 1;
+    QTest::newRow("17 with the other at 140") << 175 << "end,bs" << "17" << 140 << "140" << 140 << 1;
+    QTest::newRow("emptied field reads 140") << 170 << "selectall,del" << "" << 140 << "" << 140 << 0;
+}
+
+void TestPrincfrm::leavingClampsWhatWasTyped()
+{
+    QFETCH(int, start);
+    QFETCH(QString, steps);
+    QFETCH(QString, typedText);
+    QFETCH(int, typedEstatura);
+    QFETCH(QString, leftText);
+    QFETCH(int, leftEstatura);
+    QFETCH(int, refreshes);
+
+    // GIVEN something typed into the standing input and left there as typed
+    TQuelmiraBox w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.ui->AdvSpinEdit1->setValue(start);
+    perform(w, w.ui->AdvSpinEdit1, steps);
+    QCOMPARE(w.ui->AdvSpinEdit1->Text(), typedText);
+    QCOMPARE(Dfisicos::Estatura, typedEstatura);
+    expectCaptionsFor(w, typedEstatura);
 
     // WHEN the seated view is chosen, hiding the focused input
     const int before = w.RefreshCount();
     w.Panel2Click();
 
-    // THEN the standing input clamps on leaving, and everything follows 210
-    QCOMPARE(w.ui->AdvSpinEdit1->Text(), QStringLiteral("210"));
-    QCOMPARE(w.ui->AdvSpinEdit2->Text(), QStringLiteral("210"));
-    QCOMPARE(Dfisicos::Estatura, 210);
-    QCOMPARE(w.RefreshCount() - before, 1);
-    expectCaptionsFor(w, 210);
+    // THEN the standing input clamps on leaving, and everything follows
+    QCOMPARE(w.ui->AdvSpinEdit1->Text(), leftText);
+    QCOMPARE(w.ui->AdvSpinEdit2->Text(), QString::number(leftEstatura));
+    QCOMPARE(Dfisicos::Estatura, leftEstatura);
+    QCOMPARE(w.RefreshCount() - before, refreshes);
+    expectCaptionsFor(w, leftEstatura);
     QVERIFY(!w.ui->AdvSpinEdit2->editor()->hasFocus());
     QVERIFY(!w.ui->AdvSpinEdit1->editor()->hasFocus());
 }

@@ -422,17 +422,21 @@ void TestTAdvSpinEdit::reentrantWrites_data()
     QTest::addColumn<QList<int>>("writes");
     QTest::addColumn<QString>("finalText");
     QTest::addColumn<int>("events");
+    QTest::addColumn<bool>("userEdit");
 
     const QList<int> three{160, 170, 180};
-    QTest::newRow("typing, three nested writes") << "type" << three << "180" << 4;
-    QTest::newRow("backspace, three nested writes") << "backspace" << three << "180" << 4;
-    QTest::newRow("paste, three nested writes") << "paste" << three << "180" << 4;
-    QTest::newRow("undo, three nested writes") << "undo" << three << "180" << 4;
-    QTest::newRow("up key, three nested writes") << "up" << three << "180" << 4;
-    QTest::newRow("up button, three nested writes") << "button" << three << "180" << 4;
-    QTest::newRow("value write, three nested writes") << "write" << three << "180" << 4;
-    QTest::newRow("typing 9, clamped back") << "type" << QList<int>{9} << "140" << 2;
-    QTest::newRow("nested write of the same text") << "up" << QList<int>{151} << "151" << 1;
+    // userEdit: what UserEditing() says in every handler run, nested ones too.
+    QTest::newRow("typing, three nested writes") << "type" << three << "180" << 4 << true;
+    QTest::newRow("backspace, three nested writes") << "backspace" << three << "180" << 4 << true;
+    QTest::newRow("cut, three nested writes") << "cut" << three << "180" << 4 << true;
+    QTest::newRow("paste, three nested writes") << "paste" << three << "180" << 4 << true;
+    QTest::newRow("undo, three nested writes") << "undo" << three << "180" << 4 << true;
+    QTest::newRow("up key, three nested writes") << "up" << three << "180" << 4 << false;
+    QTest::newRow("up button, three nested writes") << "button" << three << "180" << 4 << false;
+    QTest::newRow("value write, three nested writes") << "write" << three << "180" << 4 << false;
+    QTest::newRow("text write, three nested writes") << "text" << three << "180" << 4 << false;
+    QTest::newRow("typing 9, clamped back") << "type" << QList<int>{9} << "140" << 2 << true;
+    QTest::newRow("nested write of the same text") << "up" << QList<int>{151} << "151" << 1 << false;
 }
 
 void TestTAdvSpinEdit::reentrantWrites()
@@ -441,6 +445,7 @@ void TestTAdvSpinEdit::reentrantWrites()
     QFETCH(QList<int>, writes);
     QFETCH(QString, finalText);
     QFETCH(int, events);
+    QFETCH(bool, userEdit);
 
     Fixture f;
     QVERIFY(f.showAndFocus());
@@ -456,10 +461,12 @@ void TestTAdvSpinEdit::reentrantWrites()
     int depth = 0;
     int deepest = 0;
     QStringList seen;
+    QList<bool> editing;
     connect(&f.spin, &TAdvSpinEdit::OnChange, &f.spin, [&] {
         ++depth;
         deepest = qMax(deepest, depth);
         seen << f.spin.Text();
+        editing << f.spin.UserEditing();
         if (next < writes.size())
             f.spin.setValue(writes.at(next++));
         --depth;
@@ -470,6 +477,9 @@ void TestTAdvSpinEdit::reentrantWrites()
         QTest::keyClick(f.edit(), Qt::Key_9);
     } else if (action == QLatin1String("backspace")) {
         QTest::keyClick(f.edit(), Qt::Key_Backspace);
+    } else if (action == QLatin1String("cut")) {
+        f.edit()->selectAll();
+        QTest::keyClick(f.edit(), Qt::Key_X, Qt::ControlModifier);
     } else if (action == QLatin1String("paste")) {
         QTest::keyClick(f.edit(), Qt::Key_V, Qt::ControlModifier);
     } else if (action == QLatin1String("undo")) {
@@ -478,6 +488,8 @@ void TestTAdvSpinEdit::reentrantWrites()
         QTest::keyClick(f.edit(), Qt::Key_Up);
     } else if (action == QLatin1String("button")) {
         QTest::mouseClick(&f.spin, Qt::LeftButton, Qt::NoModifier, f.upButton());
+    } else if (action == QLatin1String("text")) {
+        f.spin.setText(QStringLiteral("155"));
     } else {
         f.spin.setValue(155);
     }
@@ -487,6 +499,8 @@ void TestTAdvSpinEdit::reentrantWrites()
     QCOMPARE(seen.last(), finalText);
     QCOMPARE(deepest, events);
     QCOMPARE(f.changes.count(), events);
+    QCOMPARE(editing, QList<bool>(events, userEdit));
+    QVERIFY(!f.spin.UserEditing());
 
     // Nothing stale is left behind: the field edits normally afterwards.
     disconnect(&f.spin, &TAdvSpinEdit::OnChange, &f.spin, nullptr);

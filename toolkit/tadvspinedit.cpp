@@ -183,6 +183,11 @@ struct TAdvSpinEdit::Private
     TAdvSpinEdit *q = nullptr;
     SpinLineEdit *editor = nullptr;
     QString lastText;
+    // Set while the program itself writes the text; any other change is
+    // the user's own edit.
+    bool writing = false;
+    // Set while OnChange reports the user's own edit, nested runs included.
+    bool userEditing = false;
 
     int minValue = 0;
     int maxValue = 100;
@@ -271,7 +276,19 @@ struct TAdvSpinEdit::Private
         if (now == lastText)
             return;
         lastText = now;
+        const bool wasUserEditing = userEditing;
+        userEditing = userEditing || !writing;
         emit q->OnChange();
+        userEditing = wasUserEditing;
+    }
+
+    // Replaces the text as the program, not as the user.
+    void write(const QString &text)
+    {
+        const bool wasWriting = writing;
+        writing = true;
+        editor->setText(text);
+        writing = wasWriting;
     }
 
     // One step from the value read now; the caret and selection are put back
@@ -474,7 +491,12 @@ void TAdvSpinEdit::setValue(int n)
     const QString text = QString::number(n);
     if (text == d->editor->text())
         return;
-    d->editor->setText(text);
+    d->write(text);
+}
+
+bool TAdvSpinEdit::UserEditing() const
+{
+    return d->userEditing;
 }
 
 int TAdvSpinEdit::MinValue() const { return d->minValue; }
@@ -495,7 +517,7 @@ QString TAdvSpinEdit::Text() const
 
 void TAdvSpinEdit::setText(const QString &text)
 {
-    d->editor->setText(text);
+    d->write(text);
 }
 
 TAdvSpinEdit::TSpinType TAdvSpinEdit::SpinType() const { return d->spinType; }

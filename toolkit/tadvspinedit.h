@@ -62,6 +62,11 @@ public:
     QString Text() const;
     void setText(const QString &text);
 
+    // True while OnChange reports an edit by the user (typing, deleting,
+    // cutting, pasting, undoing), including any handler run nested in it;
+    // false for a change made by a write of Value or Text.
+    bool UserEditing() const;
+
     TSpinType SpinType() const;
     void setSpinType(TSpinType t);
     TSpinDirection Direction() const;
