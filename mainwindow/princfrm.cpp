@@ -5,6 +5,26 @@
 #include <QScreen>
 #include <QWindow>
 
+namespace {
+
+// The window's design client size, at which the whole frame shows.
+const int DesignWidth = 750;
+
+// Roll-up: a window wider than RollUpAbove rolls up to its left strip (close
+// and minimise boxes, grip), one narrower than UnrollBelow unrolls; widths
+// between, which only the close animation makes, leave the glyph idle.
+const int RollUpAbove = 639;
+const int UnrollBelow = 35;
+const int RolledUpWidth = 29;
+
+// Close animation: each tick takes this much off the width and the height;
+// the tick that finds the width at ClosedWidth or less closes the window.
+const int ShrinkWidthStep = 125;
+const int ShrinkHeightStep = 75;
+const int ClosedWidth = 10;
+
+} // namespace
+
 TQuelmiraBox *QuelmiraBox = nullptr;
 int MovX = 0;
 int MovY = 0;
@@ -144,10 +164,10 @@ void TQuelmiraBox::ImagemSairClick()
 void TQuelmiraBox::Timer1Timer()
 {
     TQuelmiraBox *w = QuelmiraBox;
-    w->resize(qMax(0, w->width() - 125), w->height());
-    w->resize(w->width(), qMax(0, w->height() - 75));
-    if (w->width() <= 10) {
-        w->resize(10, w->height());
+    w->resize(qMax(0, w->width() - ShrinkWidthStep), w->height());
+    w->resize(w->width(), qMax(0, w->height() - ShrinkHeightStep));
+    if (w->width() <= ClosedWidth) {
+        w->resize(ClosedWidth, w->height());
         w->close();
     }
 }
@@ -156,10 +176,10 @@ void TQuelmiraBox::ImagemMinClick()
 {
     TQuelmiraBox *w = QuelmiraBox;
     const int width = w->width();
-    if (width > 639)
-        w->resize(29, w->height());
-    else if (width < 35)
-        w->resize(750, w->height());
+    if (width > RollUpAbove)
+        w->resize(RolledUpWidth, w->height());
+    else if (width < UnrollBelow)
+        w->resize(DesignWidth, w->height());
 }
 
 void TQuelmiraBox::ImagemMovMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
