@@ -1,25 +1,15 @@
 // Quelmira: estimates body-segment lengths from a stature and shows them on
 // a standing and a seated dimension diagram.
 
-#include "display.h"
 #include "princfrm.h"
 #include "startup.h"
 #include "tapplication.h"
 
-#include <cstdio>
-
-int main(int argc, char *argv[])
+int main(int, char *argv[])
 {
-    // Without this, Qt's X11 plugin would abort with a core dump.
-    DisplayCheck display;
-    if (!display.available()) {
-        std::fputs(NoDisplayMessage, stderr);
+    std::unique_ptr<TApplication> app = StartApplication(argv[0]);
+    if (!app)
         return 1;
-    }
-
-    TApplication app(argc, argv);
-    display.close();
-    SetApplicationIdentity();
     CreateMainWindow()->showCentred();
-    return app.exec();
+    return app->exec();
 }

@@ -2,11 +2,26 @@
 // The program's start-up steps, shared by the program and its start-up
 // benchmark so that both pay exactly the same.
 
+#include <QLibraryInfo>
+#include <QString>
+
+#include <memory>
+
+class TApplication;
 class TQuelmiraBox;
 
-// The application title (taskbar button, error boxes) and the desktop entry
-// the window belongs to, so the desktop can match it with its icon.
-void SetApplicationIdentity();
+// Starts the application object: titled, Qt's texts in Portuguese. Where the
+// window system cannot be reached it prints the one-line message and returns
+// null, or exits with status 1 itself when Qt finds out first; never Qt's
+// abort. Qt is given the program's name only: the program takes no arguments,
+// and Qt's own (-reverse, -style, -qwindowgeometry, ...) would change the
+// window. Its environment variables keep working.
+std::unique_ptr<TApplication> StartApplication(char *programName);
+
+// Qt's own texts (the inputs' context menu, standard buttons) in Brazilian
+// Portuguese, whatever the user's locale. False, leaving Qt's English, when
+// the translation is not installed there.
+bool LoadQtTranslation(const QString &directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
 // Builds the one main window (this runs the first refresh, for 140 cm); the
 // window deletes itself when closed, which ends the program.

@@ -14,8 +14,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = science ] || complain "Section is $(field Section)"
 field Maintainer | grep -q '^Equipe Quelmira' || complain "Maintainer is $(field Maintainer)"
 depends=$(field Depends)
-# fonts-liberation is added by hand; the Qt and JPEG libraries come from dpkg-shlibdeps.
-for p in fonts-liberation libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo; do
+# fonts-liberation and Qt's translations are added by hand; the Qt and JPEG
+# libraries come from dpkg-shlibdeps.
+for p in fonts-liberation qt6-translations-l10n libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo; do
     grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || complain "Depends lacks $p: $depends"
 done
 [ "$(field Recommends)" = qt6-wayland ] || complain "Recommends is $(field Recommends), not qt6-wayland"

@@ -74,14 +74,20 @@ TQuelmiraBox::~TQuelmiraBox()
     delete ui;
 }
 
+QPoint TQuelmiraBox::CentredPlace(const QSize &window, const QRect &area)
+{
+    QRect r(QPoint(0, 0), window);
+    r.moveCenter(area.center());
+    // On a screen too small the close and roll-up glyphs and the grip strip,
+    // down the left edge from the top, must stay on it.
+    return QPoint(qMax(r.left(), area.left()), qMax(r.top(), area.top()));
+}
+
 void TQuelmiraBox::showCentred()
 {
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect r(QPoint(0, 0), size());
-        r.moveCenter(screen->geometry().center());
-        move(r.topLeft());
-    }
+    if (screen)
+        move(CentredPlace(size(), screen->availableGeometry()));
     show();
 }
 

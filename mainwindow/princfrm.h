@@ -31,8 +31,11 @@ public:
     explicit TQuelmiraBox(QWidget *parent = nullptr);
     ~TQuelmiraBox() override;
 
-    // Shows the window centred on its screen.
+    // Shows the window centred on its screen, without panels and taskbars.
     void showCentred();
+    // Where a window of that size is centred on the area, its top-left corner
+    // kept inside the area.
+    static QPoint CentredPlace(const QSize &window, const QRect &area);
 
     // The estimate labels in code order (La1..La11, Ve1..Ve10, V1..V5, H1..H9).
     const std::array<TPDJRotoLabel *, Dfisicos::NumEstimativas> &EstimateLabels() const { return m_labels; }

@@ -351,9 +351,10 @@ class XConnection:
 # ---- The X server ----
 
 class Display:
-    """A private Xvfb, 1280x1024x24, no window manager."""
+    """A private Xvfb, 1280x1024x24 unless told another size, no window manager."""
 
-    def __init__(self, workdir, first=90, last=199):
+    def __init__(self, workdir, first=90, last=199, size=(SCREEN_W, SCREEN_H)):
+        self.size = size
         self.proc = None
         self.name = None
         self.conn = None
@@ -362,11 +363,11 @@ class Display:
                 continue
             log = open(os.path.join(workdir, "xvfb-%d.log" % n), "wb")
             proc = subprocess.Popen(
-                ["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+                ["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % size,
                  "-nolisten", "tcp", "-noreset"],
                 stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=_die_with_parent)
             log.close()
-            if self._ready(proc, ":%d" % n):
+            if self._ready(proc, ":%d" % n, size):
                 self.proc, self.name = proc, ":%d" % n
                 break
             _stop(proc)
@@ -394,7 +395,7 @@ class Display:
         return True
 
     @staticmethod
-    def _ready(proc, name):
+    def _ready(proc, name, size):
         deadline = time.monotonic() + 10
         env = dict(os.environ, DISPLAY=name)
         env.pop("XAUTHORITY", None)
@@ -405,7 +406,7 @@ class Display:
                 r = subprocess.run(["xdotool", "getdisplaygeometry"], env=env,
                                    capture_output=True, text=True, timeout=5)
                 if r.returncode == 0:
-                    return r.stdout.split() == [str(SCREEN_W), str(SCREEN_H)]
+                    return r.stdout.split() == [str(size[0]), str(size[1])]
             time.sleep(0.05)
         return False
 
@@ -435,7 +436,7 @@ class Display:
     def move_pointer(self, x, y, timeout=5):
         """Moves the pointer and waits until it is there (clamped to the
         screen). xdotool's own --sync waits forever when nothing moves."""
-        want = (min(max(x, 0), SCREEN_W - 1), min(max(y, 0), SCREEN_H - 1))
+        want = (min(max(x, 0), self.size[0] - 1), min(max(y, 0), self.size[1] - 1))
         if self.pointer() == want:
             return want
         self.xdotool("mousemove", x, y)
@@ -447,8 +448,8 @@ class Display:
         vals = dict(line.split("=", 1) for line in out.split() if "=" in line)
         return int(vals["X"]), int(vals["Y"])
 
-    def grab(self, box=(0, 0, SCREEN_W, SCREEN_H)):
-        return self.conn.grab(box)
+    def grab(self, box=None):
+        return self.conn.grab(box or (0, 0) + self.size)
 
 
 def window_info(display, window):
@@ -474,7 +475,7 @@ class Program:
 
     runs = 0
 
-    def __init__(self, display, path, workdir):
+    def __init__(self, display, path, workdir, args=(), extra_env=None):
         self.display = display
         self.window = None
         env = dict(display.env)
@@ -485,10 +486,11 @@ class Program:
         runtime = os.path.join(workdir, "runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         env["XDG_RUNTIME_DIR"] = runtime
+        env.update(extra_env or {})
         Program.runs += 1
         self.log_path = os.path.join(workdir, "program-%d.log" % Program.runs)
         log = open(self.log_path, "ab")
-        self.proc = subprocess.Popen([path], env=env, stdin=subprocess.DEVNULL, stdout=log,
+        self.proc = subprocess.Popen([path, *args], env=env, stdin=subprocess.DEVNULL, stdout=log,
                                      stderr=log, cwd=workdir, preexec_fn=_die_with_parent)
         log.close()
 
@@ -509,7 +511,9 @@ class Program:
         state = {"last": None}
 
         def settled():
-            _, _, w, h = self.geometry()
+            x, y, w, h = self.geometry()
+            # Only what lies on the screen can be read.
+            w, h = min(w, self.display.size[0] - x), min(h, self.display.size[1] - y)
             shot = self.shot((0, 0, w, h), masks=INPUTS)
             same = shot == state["last"] and len(shot.colours()) > 1
             state["last"] = shot
@@ -602,6 +606,7 @@ class Session:
     def __init__(self):
         self.workdir = tempfile.mkdtemp(prefix="quelmira-e2e-")
         self.display = None
+        self.extra_displays = []
         self.programs = []
         signal.signal(signal.SIGTERM, self._on_signal)
         signal.signal(signal.SIGINT, self._on_signal)
@@ -614,8 +619,16 @@ class Session:
         self.display = Display(self.workdir)
         return self.display
 
-    def start_program(self, path):
-        p = Program(self.display, path, self.workdir)
+    def start_extra_display(self, size):
+        """A second Xvfb of another size, ended with the session."""
+        d = Display(self.workdir, size=size)
+        self.extra_displays.append(d)
+        return d
+
+    def start_program(self, path, args=(), env=None, display=None):
+        """Runs the program with extra arguments and environment, on the
+        session's display unless told another."""
+        p = Program(display or self.display, path, self.workdir, args, env)
         self.programs.append(p)
         return p
 
@@ -623,6 +636,9 @@ class Session:
         for p in self.programs:
             p.stop()
         self.programs = []
+        for d in self.extra_displays:
+            d.close()
+        self.extra_displays = []
         if self.display:
             self.display.close()
             self.display = None
