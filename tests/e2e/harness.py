@@ -512,8 +512,10 @@ class Program:
 
         def settled():
             x, y, w, h = self.geometry()
-            # Only what lies on the screen can be read.
-            w, h = min(w, self.display.size[0] - x), min(h, self.display.size[1] - y)
+            # Only what lies on the screen can be read (the Wayland suite's
+            # compositor has the one default size).
+            sw, sh = getattr(self.display, "size", (SCREEN_W, SCREEN_H))
+            w, h = min(w, sw - x), min(h, sh - y)
             shot = self.shot((0, 0, w, h), masks=INPUTS)
             same = shot == state["last"] and len(shot.colours()) > 1
             state["last"] = shot
