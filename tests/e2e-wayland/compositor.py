@@ -197,6 +197,12 @@ class Compositor:
             return None
         return json.loads(r.stdout)
 
+    def command(self, text):
+        r = subprocess.run(["swaymsg", "-s", self.ipc, text], capture_output=True, text=True,
+                           timeout=10)
+        if r.returncode != 0:
+            raise Failure("swaymsg %r failed: %s" % (text, (r.stdout + r.stderr).strip()))
+
     def window_of(self, pid):
         """The window of process pid, or None."""
         stack = [self.swaymsg("get_tree")]
@@ -243,6 +249,26 @@ def park_pointer(pointer):
     pointer.pointer(SCREEN_W - 1, SCREEN_H - 1)
 
 
+def _sanitizer_options(workdir):
+    """A sanitizer build keeps its options; files they name (leak
+    suppressions) are copied where the user can read them."""
+    out = {}
+    for key, value in os.environ.items():
+        if not key.endswith("SAN_OPTIONS"):
+            continue
+        fields = []
+        for field in value.split(":"):
+            name, _, path = field.partition("=")
+            if name == "suppressions" and os.path.isfile(path):
+                copy = os.path.join(workdir, "%s.supp" % key.lower())
+                shutil.copy(path, copy)
+                os.chmod(copy, 0o644)
+                field = "suppressions=" + copy
+            fields.append(field)
+        out[key] = ":".join(fields)
+    return out
+
+
 class Program(harness.Program):
     """One run of the program under test, as the compositor's user. Pixels,
     waits and the end of the run work as in the X11 suite; the compositor
@@ -251,8 +277,7 @@ class Program(harness.Program):
     def __init__(self, compositor, path):
         self.display = compositor
         env = dict(compositor.env, QT_QPA_PLATFORM="wayland", LC_ALL="C.UTF-8")
-        # A sanitizer build keeps its options (leak suppressions).
-        env.update({k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")})
+        env.update(_sanitizer_options(compositor.workdir))
         harness.Program.runs += 1
         log_name = "program-%d.log" % harness.Program.runs
         self.log_path = os.path.join(compositor.workdir, log_name)
