@@ -96,6 +96,7 @@ class Compositor:
     client connected to it, in a private temporary directory."""
 
     def __init__(self):
+        self.size = (SCREEN_W, SCREEN_H)
         self.user = _User()
         self.procs = []
         self.programs = []
