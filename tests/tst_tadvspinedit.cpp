@@ -146,6 +146,8 @@ private slots:
 
     void keyFilter_data();
     void keyFilter();
+    void controlChords_data();
+    void controlChords();
     void inputMethodCommitIsFiltered();
     void editingKeys_data();
     void editingKeys();
@@ -656,6 +658,44 @@ void TestTAdvSpinEdit::keyFilter()
     QCOMPARE(TAdvSpinEdit::beepCount() - beeps, accepted ? 0 : 1);
 }
 
+// A Ctrl chord types a control character; only the carriage return of
+// Ctrl+M is refused, as Enter is.
+void TestTAdvSpinEdit::controlChords_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("refused");
+
+    const int ctrl = int(Qt::ControlModifier);
+    const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("ctrl m, carriage return") << int(Qt::Key_M) << "\r" << ctrl << true;
+    QTest::newRow("ctrl shift m, carriage return") << int(Qt::Key_M) << "\r" << ctrlShift << true;
+    QTest::newRow("ctrl j, line feed") << int(Qt::Key_J) << "\n" << ctrl << false;
+    QTest::newRow("ctrl i, tab character") << int(Qt::Key_I) << "\t" << ctrl << false;
+    QTest::newRow("ctrl g, bell character") << int(Qt::Key_G) << "\a" << ctrl << false;
+    QTest::newRow("ctrl z, undo") << int(Qt::Key_Z) << QString(QChar(0x1a)) << ctrl << false;
+}
+
+void TestTAdvSpinEdit::controlChords()
+{
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    QFETCH(int, modifiers);
+    QFETCH(bool, refused);
+
+    Fixture f;
+    QVERIFY(f.showAndFocus());
+    f.start(QStringLiteral("150"), 3, 0);
+    const int beeps = TAdvSpinEdit::beepCount();
+
+    QTest::sendKeyEvent(QTest::Click, f.edit(), Qt::Key(key), typed, Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(f.spin.Text(), QStringLiteral("150"));
+    QCOMPARE(f.changes.count(), 0);
+    QCOMPARE(TAdvSpinEdit::beepCount() - beeps, refused ? 1 : 0);
+}
+
 void TestTAdvSpinEdit::inputMethodCommitIsFiltered()
 {
     Fixture f;
@@ -867,6 +907,7 @@ void TestTAdvSpinEdit::leaving_data()
     QTest::newRow("panel hidden, in range") << "hide" << "175" << "175" << 0;
     QTest::newRow("input itself hidden") << "hide input" << "500" << "210" << 1;
     QTest::newRow("another window activated") << "deactivate" << "500" << "500" << 0;
+    QTest::newRow("window minimised and restored") << "minimise" << "500" << "500" << 0;
     QTest::newRow("context menu opened") << "menu" << "500" << "500" << 0;
 }
 
@@ -911,6 +952,16 @@ void TestTAdvSpinEdit::leaving()
         f.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         QTRY_VERIFY(f.edit()->hasFocus());
+    } else if (how == QLatin1String("minimise")) {
+        // The window system hides every widget of a minimised window.
+        f.window.showMinimized();
+        QTRY_VERIFY(f.window.isMinimized());
+        QVERIFY(f.panel.isVisible());
+        QCOMPARE(f.spin.Text(), after);
+        f.window.showNormal();
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QTRY_VERIFY(f.edit()->hasFocus());
     } else if (how == QLatin1String("menu")) {
         std::unique_ptr<QMenu> menu(f.edit()->createStandardContextMenu());
         menu->popup(f.edit()->mapToGlobal(QPoint(2, 2)));
@@ -922,6 +973,12 @@ void TestTAdvSpinEdit::leaving()
 
     QCOMPARE(f.spin.Text(), after);
     QCOMPARE(f.changes.count(), events);
+
+    if (how == QLatin1String("minimise")) {
+        // Still the focused input: the first key steps it.
+        QTest::keyClick(f.window.windowHandle(), Qt::Key_Up);
+        QCOMPARE(f.spin.Text(), QStringLiteral("210"));
+    }
 }
 
 void TestTAdvSpinEdit::entering_data()

@@ -164,8 +164,9 @@ private:
     static bool acceptedKeyText(const QKeyEvent *event, const QString &text)
     {
         if (isControlChord(event)) {
+            // Ctrl+M types a carriage return, which is refused like Enter.
             for (QChar c : text) {
-                if (c.category() == QChar::Other_Format)
+                if (c.category() == QChar::Other_Format || c == QChar::CarriageReturn)
                     return false;
             }
             return true;
@@ -753,8 +754,10 @@ void TAdvSpinEdit::hideEvent(QHideEvent *event)
     // Hiding the input (or a panel holding it) while it has the focus takes
     // the focus away to the window, which counts as leaving. Qt would move it
     // to the next field, or leave it on the hidden editor when there is none.
+    // A spontaneous hide comes from the window system minimising the window:
+    // the input keeps the focus for the restore.
     QWidget *win = window();
-    if (win != this && win->isVisible() && win->focusWidget() == d->editor) {
+    if (!event->spontaneous() && win != this && win->isVisible() && win->focusWidget() == d->editor) {
         const bool focused = d->editor->hasFocus();
         win->setFocus(Qt::OtherFocusReason);
         if (!focused)
