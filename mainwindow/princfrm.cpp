@@ -1,6 +1,8 @@
 #include "princfrm.h"
 #include "ui_princfrm.h"
 
+#include "tevent.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QWindow>
@@ -49,6 +51,7 @@ TQuelmiraBox::TQuelmiraBox(QWidget *parent)
         QuelmiraBox = this;
 
     ui->setupUi(this);
+    BindEvents();
 
     m_labels = {
         ui->RotoLabel1, ui->RotoLabel2, ui->RotoLabel3, ui->RotoLabel4, ui->RotoLabel5,
@@ -65,6 +68,28 @@ TQuelmiraBox::TQuelmiraBox(QWidget *parent)
     // final range, standing first. This runs the first refresh, for 140.
     ui->AdvSpinEdit1->Loaded();
     ui->AdvSpinEdit2->Loaded();
+
+    // The first tab stop holds the focus that the first activation gives,
+    // so that a view switch before that activation leaves it as one after.
+    ui->AdvSpinEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+// Each control event to its handler, through the glue that shows a
+// handler's failure in the error box.
+void TQuelmiraBox::BindEvents()
+{
+    using TEvent::Bind;
+    Bind(ui->ImagemSair, &TImage::OnClick, this, &TQuelmiraBox::ImagemSairClick);
+    Bind(ui->ImagemInfo, &TImage::OnClick, this, &TQuelmiraBox::ImagemInfoClick);
+    Bind(ui->ImagemMin, &TImage::OnClick, this, &TQuelmiraBox::ImagemMinClick);
+    Bind(ui->ImagemMov, &TImage::OnMouseDown, this, &TQuelmiraBox::ImagemMovMouseDown);
+    Bind(ui->ImagemMov, &TImage::OnMouseMove, this, &TQuelmiraBox::ImagemMovMouseMove);
+    Bind(ui->Panel1, &TPanel::OnClick, this, &TQuelmiraBox::Panel1Click);
+    Bind(ui->Panel2, &TPanel::OnClick, this, &TQuelmiraBox::Panel2Click);
+    Bind(ui->ImageEmPe, &TImage::OnMouseMove, this, &TQuelmiraBox::ImageEmPeMouseMove);
+    Bind(ui->AdvSpinEdit1, &TAdvSpinEdit::OnChange, this, &TQuelmiraBox::AdvSpinEdit1Change);
+    Bind(ui->AdvSpinEdit2, &TAdvSpinEdit::OnChange, this, &TQuelmiraBox::AdvSpinEdit2Change);
+    Bind(ui->Timer1, &TTimer::OnTimer, this, &TQuelmiraBox::Timer1Timer);
 }
 
 TQuelmiraBox::~TQuelmiraBox()
@@ -93,7 +118,7 @@ void TQuelmiraBox::showCentred()
 
 bool TQuelmiraBox::event(QEvent *event)
 {
-    // Qt itself gives the first tab stop the focus on activation.
+    // Qt gives the focus back to where it was held on activation.
     const bool result = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate && !m_activated) {
         m_activated = true;

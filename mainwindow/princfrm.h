@@ -1,6 +1,7 @@
 #pragma once
-// The main window. Its layout (princfrm.ui) holds every control, setting,
-// picture and event binding; this class holds only the handlers.
+// The main window. Its layout (princfrm.ui) holds every control, setting
+// and picture; this class binds the controls' events to its handlers
+// (BindEvents) and holds the handlers.
 //
 // How the parts fit: the two stature inputs (TAdvSpinEdit) raise OnChange on
 // every change of their text; AdvSpinEdit1Change / AdvSpinEdit2Change store
@@ -66,6 +67,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void BindEvents();
     void StatureChanged(TAdvSpinEdit *self, TAdvSpinEdit *other);
 
     std::array<TPDJRotoLabel *, Dfisicos::NumEstimativas> m_labels{};

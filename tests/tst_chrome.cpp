@@ -4,10 +4,13 @@
 #include "princfrm.h"
 #include "ui_princfrm.h"
 
+#include "tapplication.h"
 #include "timage.h"
 #include "ttimer.h"
 
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -27,6 +30,7 @@ private slots:
     void dragByTheStrip();
     void pressElsewhereDoesNotDrag();
     void helpGlyphDoesNothing();
+    void failureInHandlerShownInErrorBox();
 
 private:
     static void clickOn(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10)); }
@@ -259,6 +263,47 @@ void TestChrome::helpGlyphDoesNothing()
     QVERIFY(w.ui->InfoImage->isHidden());
     QVERIFY(!w.ui->Timer1->Enabled());
     QCOMPARE(w.ui->LabelTitulo->Caption(), TituloEmPe);
+}
+
+// A plain QApplication runs this test: no net in the application object
+// catches what the handler throws, only the glue that raised its event.
+void TestChrome::failureInHandlerShownInErrorBox()
+{
+    // GIVEN a window whose system grants no timer
+    TApplication::setTitle(QStringLiteral("Quelmira"));
+    TQuelmiraBox w;
+    w.showCentred();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const QRect before = w.geometry();
+    TTimer::setRefuseTimers(true);
+
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        box->accept();
+    });
+
+    // WHEN the close glyph is clicked
+    clickOn(w.ui->ImagemSair);
+    TTimer::setRefuseTimers(false);
+
+    // THEN the failure is shown, and the window keeps its size and place
+    QCOMPARE(caption, QStringLiteral("Quelmira"));
+    QCOMPARE(text, QStringLiteral("Not enough timers available."));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(w.geometry(), before);
+    QVERIFY(!w.ui->Timer1->Enabled());
+    QVERIFY(w.isVisible());
+
+    // and the program goes on: the next click starts the animation
+    clickOn(w.ui->ImagemSair);
+    QVERIFY(w.ui->Timer1->Enabled());
 }
 
 QTEST_MAIN(TestChrome)

@@ -10,14 +10,11 @@
 #include "tadvspinedit.h"
 #include "tapplication.h"
 #include "tpdjrotolabel.h"
-#include "ttimer.h"
 
 #include <QClipboard>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 class TestPrincfrm : public QObject
 {
@@ -40,7 +37,9 @@ private slots:
     void minusRefusedWhereDateSeparatorIsMinus();
     void separatorChangeShowsFromNextRefresh();
     void formActivateRunsOnce();
-    void failureInHandlerShownInMessageBox();
+    void onlyLeftPressCaptures_data();
+    void onlyLeftPressCaptures();
+    void seatedCaptionTakesTheWindowTextColour();
 
 private:
     static void expectCaptionsFor(const TQuelmiraBox &w, std::int32_t estatura);
@@ -447,38 +446,65 @@ void TestPrincfrm::formActivateRunsOnce()
     Dfisicos::Estatura = 140;
 }
 
-void TestPrincfrm::failureInHandlerShownInMessageBox()
+void TestPrincfrm::onlyLeftPressCaptures_data()
 {
-    // GIVEN a window whose system grants no timer
+    QTest::addColumn<int>("held");
+    QTest::newRow("right button held on the strip") << int(Qt::RightButton);
+    QTest::newRow("middle button held on the strip") << int(Qt::MiddleButton);
+}
+
+void TestPrincfrm::onlyLeftPressCaptures()
+{
+    QFETCH(int, held);
+    const auto heldButton = Qt::MouseButton(held);
+
+    // GIVEN another button held down on the grip strip
     TQuelmiraBox w;
     w.showCentred();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    const QRect before = w.geometry();
-    TTimer::setRefuseTimers(true);
+    const QPoint place = w.pos();
+    QWindow *win = w.windowHandle();
+    const QPoint strip = w.ui->ImagemMov->geometry().center();
+    const QPoint button = w.ui->Panel2->geometry().center();
+    QTest::mousePress(win, heldButton, Qt::NoModifier, strip);
+    QTest::mouseMove(win, button);
 
-    QString caption, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        caption = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        box->accept();
-    });
+    // WHEN the left button clicks "Assentado", moving a little while down
+    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, button);
+    QTest::mouseMove(win, button + QPoint(3, 2));
+    QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, button + QPoint(3, 2));
+    QTest::mouseRelease(win, heldButton, Qt::NoModifier, button + QPoint(3, 2));
 
-    // WHEN the close glyph is clicked
-    QTest::mouseClick(w.ui->ImagemSair, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    TTimer::setRefuseTimers(false);
+    // THEN the view switches and the window stays where it was
+    QVERIFY(w.ui->PanelSentado->isVisible());
+    QCOMPARE(w.pos(), place);
+}
 
-    // THEN the loop shows the failure, and the window keeps its size and place
-    QCOMPARE(caption, QStringLiteral("Quelmira"));
-    QCOMPARE(text, QStringLiteral("Not enough timers available."));
-    QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(w.geometry(), before);
-    QVERIFY(!w.ui->Timer1->Enabled());
-    QVERIFY(w.isVisible());
+void TestPrincfrm::seatedCaptionTakesTheWindowTextColour()
+{
+    // GIVEN a user whose window text is dark blue, not black
+    struct PaletteBack
+    {
+        QPalette saved = QApplication::palette();
+        ~PaletteBack() { QApplication::setPalette(saved); }
+    } back;
+    const QColor textColour(0, 0, 160);
+    QPalette pal = back.saved;
+    pal.setColor(QPalette::WindowText, textColour);
+    QApplication::setPalette(pal);
+
+    // WHEN the window is built
+    TQuelmiraBox w;
+
+    // THEN "H = " is written in it
+    QCOMPARE(w.ui->Label1->FontColor(), textColour);
+    const QImage shown = w.ui->Label1->grab().toImage();
+    int inTextColour = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            inTextColour += shown.pixelColor(x, y) == textColour;
+    }
+    QVERIFY2(inTextColour > 10, qPrintable(QString::number(inTextColour)));
 }
 
 int main(int argc, char **argv)

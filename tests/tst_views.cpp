@@ -8,6 +8,7 @@
 #include "tadvspinedit.h"
 #include "tpdjrotolabel.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -67,6 +68,7 @@ private slots:
     void otherMouseButtonsDoNothing();
     void viewButtonsTakeNoFocus();
     void statureFollowsIntoTheOtherView();
+    void focusLeavesWithTheHiddenPanel_data();
     void focusLeavesWithTheHiddenPanel();
     void hintLineClearedOnlyByTheStandingPicture();
 };
@@ -163,22 +165,39 @@ void TestViews::statureFollowsIntoTheOtherView()
     QCOMPARE(w.ui->PDJLabelH7->Caption(), QStringLiteral("59.8"));
 }
 
+void TestViews::focusLeavesWithTheHiddenPanel_data()
+{
+    QTest::addColumn<bool>("clickFirst");
+    QTest::newRow("activated, then Assentado") << false;
+    QTest::newRow("Assentado before the first activation") << true;
+}
+
 void TestViews::focusLeavesWithTheHiddenPanel()
 {
-    // GIVEN the standing input has the focus
+    QFETCH(bool, clickFirst);
+
+    // GIVEN the window just shown, its first activation still on its way
     TQuelmiraBox w;
     w.showCentred();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTRY_VERIFY(w.ui->AdvSpinEdit1->editor()->hasFocus());
 
-    // WHEN "Assentado" is clicked
-    click(w, 'A');
+    // WHEN "Assentado" is clicked, after the activation gave the standing
+    // input the focus, or before it
+    if (clickFirst) {
+        QVERIFY(!w.isActiveWindow());
+        click(w, 'A');
+    }
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    if (!clickFirst) {
+        QTRY_VERIFY(w.ui->AdvSpinEdit1->editor()->hasFocus());
+        click(w, 'A');
+    }
 
     // THEN no input has the focus; the window keeps it and keys reach no input
     QVERIFY(!w.ui->AdvSpinEdit1->editor()->hasFocus());
     QVERIFY(!w.ui->AdvSpinEdit2->editor()->hasFocus());
     QVERIFY(w.isActiveWindow());
-    QTest::keyClick(&w, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), &w);
+    QTest::keyClick(w.windowHandle(), Qt::Key_Up);
     QCOMPARE(w.ui->AdvSpinEdit2->Text(), QStringLiteral("140"));
 
     // AND a click into the seated input gives it the keys

@@ -4,6 +4,7 @@
 #include "regional.h"
 
 #include <QMessageBox>
+#include <QMouseEvent>
 
 #include <exception>
 
@@ -33,8 +34,38 @@ void TApplication::ShowException(const QString &message)
     QMessageBox::critical(QApplication::activeWindow(), Title(), text);
 }
 
+namespace {
+
+// A press of the left button while another button is already held.
+bool leftPressAmongOthers(const QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress)
+        return false;
+    const auto *press = static_cast<const QMouseEvent *>(event);
+    return press->button() == Qt::LeftButton && press->buttons() != Qt::LeftButton;
+}
+
+} // namespace
+
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
+    // Qt hands the pointer to the control under the first button pressed,
+    // whichever it is, until all are up; here only a left press captures
+    // it. A left press with another button held reaches the window as a
+    // first press, so the control under the pointer gets it and the
+    // capture moves there.
+    if (receiver->isWindowType() && leftPressAmongOthers(event)) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        QMouseEvent first(press->type(), press->position(), press->scenePosition(), press->globalPosition(),
+                          Qt::LeftButton, Qt::LeftButton, press->modifiers(), press->pointingDevice());
+        first.setTimestamp(press->timestamp());
+        const bool result = notify(receiver, &first);
+        press->setAccepted(first.isAccepted());
+        return result;
+    }
+
+    // Handlers run through TEvent, which catches their failures; this is
+    // only the last net for anything else.
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {

@@ -1,7 +1,8 @@
 #pragma once
-// The application object: its message loop shows a failure that escapes an
-// event handler in an error box instead of ending the program, and it
-// re-reads the regional separators when told the settings changed.
+// The application object: it shows a handler's failure in an error box
+// instead of ending the program (handlers reach it through TEvent, the rest
+// through its message loop), and it re-reads the regional separators when
+// told the settings changed.
 
 #include <QApplication>
 
