@@ -118,6 +118,8 @@ void TQuelmiraBox::showCentred()
 
 bool TQuelmiraBox::event(QEvent *event)
 {
+    if (event->type() == QEvent::Resize)
+        KeepAskedSize(event->spontaneous());
     // Qt gives the focus back to where it was held on activation.
     const bool result = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate && !m_activated) {
@@ -125,6 +127,20 @@ bool TQuelmiraBox::event(QEvent *event)
         FormActivate();
     }
     return result;
+}
+
+// Only the program sizes this window. A window manager confirms each size
+// it asks for late, and Qt takes an old confirmation for the current size:
+// the next closing step would then start from it. Until the size last asked
+// for is confirmed, an older one is asked away again.
+void TQuelmiraBox::KeepAskedSize(bool fromWindowSystem)
+{
+    if (!fromWindowSystem)
+        m_askedSize = size();
+    else if (m_askedSize.isValid() && size() != m_askedSize)
+        resize(m_askedSize);
+    else
+        m_askedSize = QSize();
 }
 
 // ---- Stature and estimates ----

@@ -68,11 +68,14 @@ protected:
 
 private:
     void BindEvents();
+    void KeepAskedSize(bool fromWindowSystem);
     void StatureChanged(TAdvSpinEdit *self, TAdvSpinEdit *other);
 
     std::array<TPDJRotoLabel *, Dfisicos::NumEstimativas> m_labels{};
     int m_refreshCount = 0;
     bool m_activated = false;
+    // The size last asked for, until the window system confirms it.
+    QSize m_askedSize;
 };
 
 // The one main window of the program.

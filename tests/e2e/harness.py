@@ -1,6 +1,7 @@
-"""Drives the real program in a private Xvfb: starts the server and the
-program, sends input through xdotool, reads window state through xdotool,
-xwininfo and xprop, and reads the screen's pixels through libX11.
+"""Drives the real program in a private Xvfb: starts the server (bare, or
+with a window manager) and the program, sends input through xdotool, reads
+window state through xdotool, xwininfo and xprop, and reads the screen's
+pixels through libX11.
 
 Standard library only. Every wait has a deadline; everything started is
 ended by its process id, also when the runner itself dies (parent-death
@@ -57,6 +58,8 @@ FRAME_TONE = (50, 128, 151)
 GREY = (128, 128, 128)
 
 REQUIRED_TOOLS = ("Xvfb", "xdotool", "xwininfo", "xprop")
+# The window managers a run can start on the server: name -> command.
+WINDOW_MANAGERS = {"openbox": ("openbox", "--sm-disable")}
 
 
 class Failure(Exception):
@@ -88,8 +91,9 @@ def wait_for(predicate, timeout, what, interval=0.03):
         time.sleep(interval)
 
 
-def missing_tools():
-    return [t for t in REQUIRED_TOOLS if shutil.which(t) is None]
+def missing_tools(wm=None):
+    tools = REQUIRED_TOOLS + ((WINDOW_MANAGERS[wm][0],) if wm else ())
+    return [t for t in tools if shutil.which(t) is None]
 
 
 # ---- Children that die with us ----
@@ -325,7 +329,10 @@ class XConnection:
                 continue
             if ev.type == CONFIGURE_NOTIFY:
                 c = ev.xconfigure
-                out.append(("configure", c.x, c.y, c.width, c.height))
+                # A window manager's own notice (send_event) gives the place
+                # on the screen; the server's gives it in the parent, which
+                # a window manager makes its frame.
+                out.append(("configure", c.x, c.y, c.width, c.height, bool(c.send_event)))
             elif ev.type == UNMAP_NOTIFY:
                 out.append(("unmap",))
             elif ev.type == MAP_NOTIFY:
@@ -351,11 +358,14 @@ class XConnection:
 # ---- The X server ----
 
 class Display:
-    """A private Xvfb, 1280x1024x24 unless told another size, no window manager."""
+    """A private Xvfb, 1280x1024x24 unless told another size; bare, or with
+    the window manager wm."""
 
-    def __init__(self, workdir, first=90, last=199, size=(SCREEN_W, SCREEN_H)):
+    def __init__(self, workdir, wm=None, first=90, last=199, size=(SCREEN_W, SCREEN_H)):
         self.size = size
         self.proc = None
+        self.wm = wm
+        self.wm_proc = None
         self.name = None
         self.conn = None
         for n in range(first, last + 1):
@@ -376,6 +386,26 @@ class Display:
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("XAUTHORITY", None)
         self.conn = XConnection(self.name)
+        if wm:
+            self._start_wm(workdir)
+
+    def _start_wm(self, workdir):
+        env = dict(self.env)
+        # Its settings and cache stay in the run's own directory.
+        for var in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"):
+            env[var] = os.path.join(workdir, var.lower())
+        log = open(os.path.join(workdir, "%s.log" % self.wm), "wb")
+        self.wm_proc = subprocess.Popen(list(WINDOW_MANAGERS[self.wm]), env=env,
+                                        stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                        preexec_fn=_die_with_parent)
+        log.close()
+
+        def running():
+            if self.wm_proc.poll() is not None:
+                raise Failure("%s exited at start with code %d" % (self.wm, self.wm_proc.returncode))
+            out = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False)
+            return "window id #" in out
+        wait_for(running, 10, "%s to manage the screen" % self.wm, interval=0.05)
 
     @staticmethod
     def _held(n):
@@ -414,6 +444,8 @@ class Display:
         if self.conn:
             self.conn.close()
             self.conn = None
+        _stop(self.wm_proc)
+        self.wm_proc = None
         _stop(self.proc)
         self.proc = None
 
@@ -529,9 +561,29 @@ class Program:
         return info[:4]
 
     def focus(self):
-        """Gives the window the keyboard focus as a window manager would on
-        activation; a bare X server gives a new window none."""
-        self.display.xdotool("windowfocus", "--sync", self.window)
+        """Activates the window: through the window manager when there is
+        one; a bare X server gives a new window no focus, so it gets the
+        keyboard focus as a window manager would give it."""
+        if self.display.wm:
+            self.display.xdotool("windowactivate", "--sync", self.window)
+        else:
+            self.display.xdotool("windowfocus", "--sync", self.window)
+
+    def mapped(self):
+        info = window_info(self.display, self.window)
+        return info is not None and info[4]
+
+    def minimise(self):
+        """Asks the window manager to iconify the window, and waits until it
+        is unmapped."""
+        self.display.xdotool("windowminimize", "--sync", self.window)
+        wait_for(lambda: not self.mapped(), 5, "the window to be minimised")
+
+    def restore(self):
+        """Activates the minimised window again, as its taskbar button does."""
+        self.focus()
+        wait_for(self.mapped, 5, "the window to be restored")
+        self.wait_painted()
 
     def shot(self, box, masks=()):
         """The window's pixels under box (window coordinates)."""
@@ -617,8 +669,8 @@ class Session:
         self.close()
         sys.exit(128 + signum)
 
-    def start_display(self):
-        self.display = Display(self.workdir)
+    def start_display(self, wm=None):
+        self.display = Display(self.workdir, wm)
         return self.display
 
     def start_extra_display(self, size):
