@@ -135,9 +135,15 @@ bool TQuelmiraBox::event(QEvent *event)
 // for is confirmed, an older one is asked away again.
 void TQuelmiraBox::KeepAskedSize(bool fromWindowSystem)
 {
-    if (!fromWindowSystem)
+    if (!fromWindowSystem) {
         m_askedSize = size();
-    else if (m_askedSize.isValid() && size() != m_askedSize)
+        return;
+    }
+    if (!m_askedSize.isValid())
+        return;
+    // A pixel off is a scaled screen's rounding, not an old size.
+    const QSize off = size() - m_askedSize;
+    if (qAbs(off.width()) > 1 || qAbs(off.height()) > 1)
         resize(m_askedSize);
     else
         m_askedSize = QSize();
