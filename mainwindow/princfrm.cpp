@@ -1,8 +1,6 @@
 #include "princfrm.h"
 #include "ui_princfrm.h"
 
-#include "tevent.h"
-
 #include <QApplication>
 #include <QScreen>
 #include <QWindow>
@@ -72,24 +70,6 @@ TQuelmiraBox::TQuelmiraBox(QWidget *parent)
     // The first tab stop holds the focus that the first activation gives,
     // so that a view switch before that activation leaves it as one after.
     ui->AdvSpinEdit1->setFocus(Qt::OtherFocusReason);
-}
-
-// Each control event to its handler, through the glue that shows a
-// handler's failure in the error box.
-void TQuelmiraBox::BindEvents()
-{
-    using TEvent::Bind;
-    Bind(ui->ImagemSair, &TImage::OnClick, this, &TQuelmiraBox::ImagemSairClick);
-    Bind(ui->ImagemInfo, &TImage::OnClick, this, &TQuelmiraBox::ImagemInfoClick);
-    Bind(ui->ImagemMin, &TImage::OnClick, this, &TQuelmiraBox::ImagemMinClick);
-    Bind(ui->ImagemMov, &TImage::OnMouseDown, this, &TQuelmiraBox::ImagemMovMouseDown);
-    Bind(ui->ImagemMov, &TImage::OnMouseMove, this, &TQuelmiraBox::ImagemMovMouseMove);
-    Bind(ui->Panel1, &TPanel::OnClick, this, &TQuelmiraBox::Panel1Click);
-    Bind(ui->Panel2, &TPanel::OnClick, this, &TQuelmiraBox::Panel2Click);
-    Bind(ui->ImageEmPe, &TImage::OnMouseMove, this, &TQuelmiraBox::ImageEmPeMouseMove);
-    Bind(ui->AdvSpinEdit1, &TAdvSpinEdit::OnChange, this, &TQuelmiraBox::AdvSpinEdit1Change);
-    Bind(ui->AdvSpinEdit2, &TAdvSpinEdit::OnChange, this, &TQuelmiraBox::AdvSpinEdit2Change);
-    Bind(ui->Timer1, &TTimer::OnTimer, this, &TQuelmiraBox::Timer1Timer);
 }
 
 TQuelmiraBox::~TQuelmiraBox()

@@ -1,7 +1,8 @@
 #pragma once
-// The main window. Its layout (princfrm.ui) holds every control, setting
-// and picture; this class binds the controls' events to its handlers
-// (BindEvents) and holds the handlers.
+// The main window. Its layout (princfrm.ui) holds every control, setting,
+// picture and event binding; this class holds only the handlers. The
+// bindings are generated from the layout into BindEvents(), which runs each
+// handler through TEvent so that its failure shows in the error box.
 //
 // How the parts fit: the two stature inputs (TAdvSpinEdit) raise OnChange on
 // every change of their text; AdvSpinEdit1Change / AdvSpinEdit2Change store
