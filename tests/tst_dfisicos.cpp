@@ -179,8 +179,7 @@ void TstDfisicos::tabelaDeProporcoes()
     const TProporcao &p = Proporcoes[linha];
 
     QCOMPARE(QLatin1String(p.Codigo), QLatin1String(c.nome));
-    // n / 1000 in long double is the nearest 64-bit-significand value.
-    QVERIFY(p.Valor == static_cast<long double>(c.milesimos) / 1000.0L);
+    QCOMPARE(QString::fromLatin1(p.Decimal), QString::number(c.milesimos / 1000.0));
     QVERIFY(p.Estimativa == c.variavel);
 
     Estatura = 140;
@@ -460,7 +459,7 @@ void TstDfisicos::calculaLeEstaturaNaHora()
     QCOMPARE(Estatura, estatura);
     for (int i = 0; i < NumEstimativas; ++i) {
         const Codigo &c = codigos[i];
-        const float esperado = Estimativa(estatura, static_cast<long double>(c.milesimos) / 1000.0L);
+        const float esperado = Estimativa(estatura, Proporcoes[i].Valor);
         QVERIFY2(bitsDe(*c.variavel) == bitsDe(esperado), c.nome);
     }
 }

@@ -39,7 +39,7 @@ const Decimal decimais[NumEstimativas] = {
 };
 
 // value = significando * 2^expoente, significando in [2^63, 2^64).
-struct Binario64 {
+struct Exato64 {
     u64 significando;
     int expoente;
 };
@@ -64,16 +64,16 @@ u128 deslocaMeioParaPar(u128 x, int sh)
     return q;
 }
 
-// The 64-bit-significand value nearest to n / 1000.
-Binario64 deMilesimos(unsigned n)
+// The 64-bit-significand value nearest to num / den (below 2^63).
+Exato64 deFracao(u64 num, u64 den)
 {
     int s = 0;
-    while ((u128(n) << s) / 1000 < (u128(1) << 63))
+    while ((u128(num) << s) / den < (u128(1) << 63))
         ++s;
-    const u128 num = u128(n) << s;
-    u128 q = num / 1000;
-    const u128 resto = num % 1000;
-    if (2 * resto > 1000 || (2 * resto == 1000 && (q & 1) != 0))
+    const u128 numerador = u128(num) << s;
+    u128 q = numerador / den;
+    const u128 resto = numerador % den;
+    if (2 * resto > den || (2 * resto == den && (q & 1) != 0))
         ++q;
     if (q == (u128(1) << 64)) {
         q >>= 1;
@@ -82,19 +82,8 @@ Binario64 deMilesimos(unsigned n)
     return {static_cast<u64>(q), -s};
 }
 
-// The same, read out of an x87 extended number's bytes.
-Binario64 doLongDouble(long double x)
-{
-    unsigned char bytes[sizeof(long double)];
-    std::memcpy(bytes, &x, sizeof x);
-    u64 sig;
-    std::memcpy(&sig, bytes, 8);
-    const unsigned expoenteComSinal = bytes[8] | (unsigned(bytes[9]) << 8);
-    return {sig, int(expoenteComSinal & 0x7fff) - 16383 - 63};
-}
-
 // stature * proportion, rounded to 64 bits and then to 24, as float bits.
-std::uint32_t estimativaExata(std::int32_t estatura, Binario64 p)
+std::uint32_t estimativaExata(std::int32_t estatura, Exato64 p)
 {
     if (estatura == 0)
         return 0;
@@ -127,7 +116,7 @@ std::uint32_t estimativaExata(std::int32_t estatura, Binario64 p)
 }
 
 // What a single rounding of the exact product would store: not this program.
-std::uint32_t arredondamentoUnico(std::int32_t estatura, Binario64 p)
+std::uint32_t arredondamentoUnico(std::int32_t estatura, Exato64 p)
 {
     const u64 magnitude = estatura < 0 ? u64(-std::int64_t(estatura)) : u64(estatura);
     const u128 produto = u128(magnitude) * p.significando;
@@ -346,7 +335,7 @@ struct Diferencas {
     }
 };
 
-Binario64 proporcoesExatas[NumEstimativas];
+Exato64 proporcoesExatas[NumEstimativas];
 
 // Checks every code's value and text at one stature, through CalculaEstimativas.
 void confereEstatura(std::int32_t estatura, Diferencas &dif)
@@ -398,6 +387,8 @@ private slots:
     void initTestCase();
     void proporcoes_data();
     void proporcoes();
+    void binario64DeDecimais_data();
+    void binario64DeDecimais();
     void referenciaConfereExemplos();
     void estaturasAleatorias();
     void estaturasContiguas();
@@ -409,7 +400,7 @@ private slots:
 void TstDfisicosExact::initTestCase()
 {
     for (int i = 0; i < NumEstimativas; ++i)
-        proporcoesExatas[i] = deMilesimos(decimais[i].milesimos);
+        proporcoesExatas[i] = deFracao(decimais[i].milesimos, 1000);
 }
 
 void TstDfisicosExact::proporcoes_data()
@@ -422,10 +413,43 @@ void TstDfisicosExact::proporcoes_data()
 void TstDfisicosExact::proporcoes()
 {
     QFETCH(int, linha);
-    QCOMPARE(QLatin1String(Proporcoes[linha].Codigo), QLatin1String(decimais[linha].codigo));
-    const Binario64 tabela = doLongDouble(Proporcoes[linha].Valor);
-    QCOMPARE(tabela.significando, proporcoesExatas[linha].significando);
-    QCOMPARE(tabela.expoente, proporcoesExatas[linha].expoente);
+    const TProporcao &p = Proporcoes[linha];
+    QCOMPARE(QLatin1String(p.Codigo), QLatin1String(decimais[linha].codigo));
+    QCOMPARE(QString::fromLatin1(p.Decimal), QString::number(decimais[linha].milesimos / 1000.0));
+    QCOMPARE(p.Valor.Significando, proporcoesExatas[linha].significando);
+    QCOMPARE(p.Valor.Expoente, proporcoesExatas[linha].expoente);
+}
+
+// The conversion the table is built with, on decimals that take each of its
+// paths: scaling up and down, exact values, rounding up and down.
+void TstDfisicosExact::binario64DeDecimais_data()
+{
+    QTest::addColumn<QByteArray>("decimal");
+    QTest::addColumn<qulonglong>("num");
+    QTest::addColumn<qulonglong>("den");
+    QTest::newRow("one") << QByteArray("1") << 1ull << 1ull;
+    QTest::newRow("power of two above one") << QByteArray("8.0") << 8ull << 1ull;
+    QTest::newRow("exact fraction") << QByteArray("0.375") << 3ull << 8ull;
+    QTest::newRow("tenth, rounds up") << QByteArray("0.1") << 1ull << 10ull;
+    QTest::newRow("third-like, rounds down") << QByteArray("0.3") << 3ull << 10ull;
+    QTest::newRow("just below one") << QByteArray("0.999") << 999ull << 1000ull;
+    QTest::newRow("just above one") << QByteArray("1.001") << 1001ull << 1000ull;
+    QTest::newRow("large") << QByteArray("1234.5") << 12345ull << 10ull;
+    QTest::newRow("small") << QByteArray("0.000001") << 1ull << 1000000ull;
+    QTest::newRow("eighteen digits") << QByteArray("999999999999999999") << 999999999999999999ull << 1ull;
+    QTest::newRow("eighteen decimals") << QByteArray("0.123456789012345678") << 123456789012345678ull
+                                       << 1000000000000000000ull;
+}
+
+void TstDfisicosExact::binario64DeDecimais()
+{
+    QFETCH(QByteArray, decimal);
+    QFETCH(qulonglong, num);
+    QFETCH(qulonglong, den);
+    const TBinario64 obtido = Binario64(decimal.constData());
+    const Exato64 esperado = deFracao(num, den);
+    QCOMPARE(obtido.Significando, esperado.significando);
+    QCOMPARE(obtido.Expoente, esperado.expoente);
 }
 
 // The reference itself must agree with known values, or agreeing with it
@@ -475,15 +499,16 @@ void TstDfisicosExact::estaturasContiguas()
     QVERIFY2(dif.total == 0, dif.relatorio().constData());
 }
 
-// Statures whose exact decimal product lies halfway between two floats.
-// Only the two roundings decide these; random statures almost never hit one.
+// Every stature whose exact decimal product lies halfway between two floats.
+// Only the two roundings decide these (one rounding of the exact product
+// would give the other float in about half of them), and random statures
+// almost never hit one.
 void TstDfisicosExact::produtosNoMeio()
 {
     Diferencas dif;
-    int paraCima = 0;
-    int paraBaixo = 0;
-    int decididosPelasDuas = 0;
-    std::mt19937 gerador(20240607u);
+    long long paraCima = 0;
+    long long paraBaixo = 0;
+    long long decididosPelasDuas = 0;
     for (int i = 0; i < NumEstimativas; ++i) {
         unsigned num = decimais[i].milesimos;
         unsigned den = 1000;
@@ -493,19 +518,17 @@ void TstDfisicosExact::produtosNoMeio()
                 den /= d;
             }
         }
-        const std::int64_t kMax = std::numeric_limits<std::int32_t>::max() / den;
-        int destaProporcao = 0;
-        for (int tentativa = 0; tentativa < 200000 && destaProporcao < 400; ++tentativa) {
-            const std::int64_t k = std::int64_t(gerador() % std::uint32_t(kMax)) + 1;
-            const u64 exato = u64(num) * u64(k); // the exact decimal product
-            const int bits = comprimentoEmBits(exato);
-            if (bits <= 24)
+        // The stature is k * den: the decimal product num * k is exact.
+        const std::int64_t kMax = (std::int64_t(1) << 31) / den;
+        for (std::int64_t k = 1; k <= kMax; ++k) {
+            const u64 exato = u64(num) * u64(k);
+            const int cauda = comprimentoEmBits(exato) - 24;
+            if (cauda <= 0 || (exato & ((u64(1) << cauda) - 1)) != (u64(1) << (cauda - 1)))
                 continue;
-            const int cauda = bits - 24;
-            if ((exato & ((u64(1) << cauda) - 1)) != (u64(1) << (cauda - 1)))
-                continue;
-            ++destaProporcao;
-            for (std::int32_t s : {std::int32_t(k * den), std::int32_t(-k * den)}) {
+            for (std::int64_t s64 : {k * den, -k * den}) {
+                if (s64 > std::numeric_limits<std::int32_t>::max())
+                    continue;
+                const auto s = std::int32_t(s64);
                 const float obtida = Estimativa(s, Proporcoes[i].Valor);
                 const std::uint32_t esperada = estimativaExata(s, proporcoesExatas[i]);
                 if (bitsDe(obtida) != esperada) {
@@ -515,23 +538,21 @@ void TstDfisicosExact::produtosNoMeio()
                                   .arg(bitsDe(obtida), 8, 16)
                                   .arg(esperada, 8, 16));
                 }
+                if (esperada != arredondamentoUnico(s, proporcoesExatas[i]))
+                    ++decididosPelasDuas;
             }
-            const std::int32_t s = std::int32_t(k * den);
-            const std::uint32_t esperada = estimativaExata(s, proporcoesExatas[i]);
-            if (double(deBits(esperada)) > double(exato))
+            if (double(deBits(estimativaExata(std::int32_t(k * den), proporcoesExatas[i])))
+                > double(exato))
                 ++paraCima;
             else
                 ++paraBaixo;
-            if (esperada != arredondamentoUnico(s, proporcoesExatas[i]))
-                ++decididosPelasDuas;
         }
     }
     QVERIFY2(dif.total == 0, dif.relatorio().constData());
-    // The cases must go both ways, and many must differ from what one
-    // rounding of the exact product would give.
-    QVERIFY(paraCima > 100);
-    QVERIFY(paraBaixo > 100);
-    QVERIFY(decididosPelasDuas > 100);
+    // The ties go both ways, and many differ from one rounding.
+    QVERIFY(paraCima > 100000);
+    QVERIFY(paraBaixo > 100000);
+    QVERIFY(decididosPelasDuas > 100000);
 }
 
 // In this range the stored value is also the double product rounded to float.
@@ -539,7 +560,7 @@ void TstDfisicosExact::produtoDuploAteDoisMilhoes()
 {
     Diferencas dif;
     for (int i = 0; i < NumEstimativas; ++i) {
-        const long double p = Proporcoes[i].Valor;
+        const TBinario64 p = Proporcoes[i].Valor;
         const double d = double(decimais[i].milesimos) / 1000.0;
         for (std::int32_t s = -2000000; s <= 2000000; ++s) {
             const float obtida = Estimativa(s, p);
