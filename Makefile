@@ -8,8 +8,22 @@ SANITIZE_BUILD ?= build-sanitize
 # ON turns compiler warnings into errors (CI does).
 WERROR         ?= OFF
 CMAKE_FLAGS    := -DQUELMIRA_WERROR=$(WERROR)
+ARM64_BUILD    ?= build-arm64
 
-.PHONY: all deps configure build run test artwork bench fuzz test-sanitize package package-check clean
+.PHONY: all deps configure build run test artwork bench fuzz test-sanitize package package-check \
+        deps-arm64 arm64 test-arm64 package-arm64 clean
+
+# Every test of a build directory, by CTest; the Qt ones on the offscreen platform.
+define run_tests
+	cd $(1) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+endef
+
+# The .deb of a build directory, with its control fields and file list checked.
+define deb
+	@rm -rf $(1)/package
+	@cd $(1) && cpack -G DEB -B package
+	@desktop/check-deb.sh $(1)/package/quelmira_*.deb
+endef
 
 all: build
 
@@ -26,16 +40,14 @@ run: build
 	./$(BUILD)/quelmira
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(call run_tests,$(BUILD))
 
 artwork: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target artwork
 
 # The .deb of the build, with its control fields and file list checked.
 package: build
-	@rm -rf $(BUILD)/package
-	@cd $(BUILD) && cpack -G DEB -B package
-	@desktop/check-deb.sh $(BUILD)/package/quelmira_*.deb
+	$(call deb,$(BUILD))
 
 # Installs the .deb into this system, starts it on Xvfb and removes it again.
 package-check: package
@@ -64,5 +76,21 @@ test-sanitize: deps
 	    UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
 
+# The same program cross-built for arm64 (cmake/aarch64-linux-gnu.cmake); its
+# tests run under qemu-aarch64, all but the real-window suites.
+deps-arm64:
+	@scripts/install-deps-arm64
+
+arm64: deps-arm64
+	@cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(ARM64_BUILD) -j $(JOBS)
+
+test-arm64: arm64
+	$(call run_tests,$(ARM64_BUILD))
+
+package-arm64: arm64
+	$(call deb,$(ARM64_BUILD))
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ARM64_BUILD)

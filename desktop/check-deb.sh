@@ -36,4 +36,16 @@ trap 'rm -rf "$tree"' EXIT
 dpkg-deb -x "$deb" "$tree"
 "$here/check-tree.sh" "$tree/usr" || fail=1
 
+# A cross-built package must say the architecture its program is built for.
+arch=$(field Architecture)
+case $arch in
+    amd64) machine=x86-64 ;;
+    arm64) machine="ARM aarch64" ;;
+    *) machine=; complain "Architecture is $arch" ;;
+esac
+if [ -n "$machine" ] && [ -f "$tree/usr/bin/quelmira" ]; then
+    file -b "$tree/usr/bin/quelmira" | grep -q "^ELF 64-bit LSB .*, $machine," \
+        || complain "Architecture $arch, but usr/bin/quelmira is $(file -b "$tree/usr/bin/quelmira")"
+fi
+
 exit $fail

@@ -1,10 +1,11 @@
 # Runs PROGRAM where the window system cannot be started and expects one plain
 # line on stderr and exit code 1: no Qt abort, no core dump, no other output.
 # A screen missing on a running X server needs one: tests/e2e/robustness.py.
-#   cmake -DPROGRAM=<path> -P no_display.cmake
+#   cmake -DPROGRAM=<path> [-DEMULATOR="<command line>"] -P no_display.cmake
 
 set(expected "quelmira: cannot open the display; run it inside a graphical session.\n")
 set(failures 0)
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 set(runtime "${CMAKE_CURRENT_BINARY_DIR}/no_display-runtime")
 file(MAKE_DIRECTORY "${runtime}")
 
@@ -24,7 +25,7 @@ function(expect_refusal what display platform wayland runtime_dir)
             set(ENV{${name}} "${value}")
         endif()
     endforeach()
-    execute_process(COMMAND ${PROGRAM}
+    execute_process(COMMAND ${emulator} ${PROGRAM}
         RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
     if(NOT rc STREQUAL "1" OR NOT err STREQUAL expected OR NOT out STREQUAL "")
         message(SEND_ERROR "${what}: exit \"${rc}\"\nstderr: ${err}\nstdout: ${out}")
