@@ -157,6 +157,8 @@ private slots:
     void thinLineStaysSharp();
     void agreesWithQtReader_data();
     void agreesWithQtReader();
+    void packedColourKeepsEveryPixel_data() { agreesWithQtReader_data(); }
+    void packedColourKeepsEveryPixel();
     void brokenStreamIsRefused_data();
     void brokenStreamIsRefused();
     void damagedScanDataIsQuiet();
@@ -292,6 +294,28 @@ void TstJpeg::agreesWithQtReader()
              qPrintable(QString::number(maxDifference(ours, theirs))));
 }
 
+// The picture control keeps colour three bytes a pixel: the pictures must
+// come out the same, and gray ones stay gray.
+void TstJpeg::packedColourKeepsEveryPixel()
+{
+    QFETCH(QString, path);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray stream = file.readAll();
+    const QImage wide = Jpeg::Decode(stream);
+    QString error;
+    const QImage packed = Jpeg::Decode(stream, &error, QImage::Format_RGB888);
+    QVERIFY2(!packed.isNull(), qPrintable(error));
+    QCOMPARE(Jpeg::Size(stream), packed.size());
+    if (wide.format() == QImage::Format_Grayscale8) {
+        QCOMPARE(packed, wide);
+        return;
+    }
+    QCOMPARE(packed.format(), QImage::Format_RGB888);
+    QCOMPARE(packed.convertToFormat(QImage::Format_RGB32), wide);
+}
+
 void TstJpeg::brokenStreamIsRefused_data()
 {
     QTest::addColumn<QByteArray>("stream");
@@ -329,12 +353,17 @@ void TstJpeg::brokenStreamIsRefused()
 
     QString error;
     QImage image;
+    QString headerError;
+    QSize size;
     StderrCapture capture;
     image = Jpeg::Decode(stream, &error);
+    // The header alone is read as the picture control reads it first.
+    size = Jpeg::Size(stream, &headerError);
     const QByteArray printed = capture.text();
 
     QVERIFY(image.isNull());
     QVERIFY(!error.isEmpty());
+    QCOMPARE(size.isValid(), headerError.isEmpty());
     QVERIFY2(printed.isEmpty(), printed.constData());
     // Without a place for the reason it still fails cleanly.
     QVERIFY(Jpeg::Decode(stream).isNull());

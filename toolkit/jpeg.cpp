@@ -68,11 +68,12 @@ struct DecodeState
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     bool created;
+    bool packedColour; // colour rows as R, G, B bytes instead of 32-bit pixels
 };
 
-// Reads the header and starts the decompressor. Returns false with
+// Reads the header and picks the output colour space. Returns false with
 // err.message set on failure; the caller destroys the decompressor.
-bool startDecode(DecodeState *s, const unsigned char *data, unsigned long size)
+bool readHeader(DecodeState *s, const unsigned char *data, unsigned long size)
 {
     std::memset(&s->cinfo, 0, sizeof s->cinfo);
     installErrorManager(&s->err);
@@ -101,14 +102,23 @@ bool startDecode(DecodeState *s, const unsigned char *data, unsigned long size)
     case JCS_RGB:
         // The A variants guarantee the fourth byte is 0xff, as RGB32 needs;
         // the X variants leave it undefined.
-        s->cinfo.out_color_space =
-            QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+        s->cinfo.out_color_space = s->packedColour ? JCS_RGB
+            : QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
         break;
     default:
         std::snprintf(s->err.message, sizeof s->err.message,
                       "Unsupported colour space %d", int(s->cinfo.jpeg_color_space));
         return false;
     }
+    return true;
+}
+
+bool startDecode(DecodeState *s, const unsigned char *data, unsigned long size)
+{
+    if (!readHeader(s, data, size))
+        return false;
+    if (setjmp(s->err.jump))
+        return false;
     jpeg_start_decompress(&s->cinfo);
     return true;
 }
@@ -188,26 +198,51 @@ void setError(QString *error, const char *message)
         *error = QString::fromLocal8Bit(message);
 }
 
+// Clears *error; false, with the reason, for a stream without a byte.
+bool hasBytes(const QByteArray &data, QString *error)
+{
+    if (error)
+        error->clear();
+    if (!data.isEmpty())
+        return true;
+    setError(error, "Empty JPEG stream");
+    return false;
+}
+
 } // namespace
 
 namespace Jpeg {
 
-QImage Decode(const QByteArray &data, QString *error)
+QSize Size(const QByteArray &data, QString *error)
 {
-    if (error)
-        error->clear();
-    if (data.isEmpty()) {
-        setError(error, "Empty JPEG stream");
+    if (!hasBytes(data, error))
+        return QSize();
+    DecodeState state;
+    state.packedColour = false;
+    QSize size;
+    if (readHeader(&state, reinterpret_cast<const unsigned char *>(data.constData()),
+                   static_cast<unsigned long>(data.size())))
+        size = QSize(int(state.cinfo.image_width), int(state.cinfo.image_height));
+    finishDecode(&state);
+    if (!size.isValid())
+        setError(error, state.err.message[0] ? state.err.message : "Unreadable JPEG stream");
+    return size;
+}
+
+QImage Decode(const QByteArray &data, QString *error, QImage::Format colourFormat)
+{
+    if (!hasBytes(data, error))
         return QImage();
-    }
 
     DecodeState state;
+    state.packedColour = colourFormat == QImage::Format_RGB888;
     QImage image;
     if (startDecode(&state, reinterpret_cast<const unsigned char *>(data.constData()),
                     static_cast<unsigned long>(data.size()))) {
         const bool gray = state.cinfo.out_color_space == JCS_GRAYSCALE;
         image = QImage(int(state.cinfo.output_width), int(state.cinfo.output_height),
-                       gray ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+                       gray ? QImage::Format_Grayscale8
+                            : state.packedColour ? QImage::Format_RGB888 : QImage::Format_RGB32);
         if (image.isNull())
             std::snprintf(state.err.message, sizeof state.err.message, "Out of memory");
         else if (!readRows(&state, &image))
