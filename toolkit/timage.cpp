@@ -8,27 +8,58 @@
 #include <QPainter>
 #include <QtDebug>
 
+#include <utility>
+
 TImage::TImage(QWidget *parent)
     : TControl(parent)
 {
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
+TImage::~TImage()
+{
+    // The decode thread posts to this object: it must be over first.
+    if (m_decoding.valid())
+        m_decoding.wait();
+}
+
 namespace {
 
-// Reads and decodes one JPEG file; a null image and the reason on failure.
-QImage readPicture(const QString &path, QString *error)
+// Reads one JPEG file and its header: the bytes to decode and the picture's
+// size, or no bytes and the reason.
+QByteArray readPictureFile(const QString &path, QSize *size, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot open %1").arg(path);
-        return QImage();
+        return QByteArray();
     }
+    QByteArray data = file.readAll();
     QString why;
-    QImage image = Jpeg::Decode(file.readAll(), &why);
+    *size = Jpeg::Size(data, &why);
+    if (size->isValid())
+        return data;
+    *error = QStringLiteral("%1: %2").arg(path, why);
+    return QByteArray();
+}
+
+// Decodes what readPictureFile gave; a null image and the reason on failure.
+QImage decodePicture(const QString &path, const QByteArray &data, QString *error)
+{
+    QString why;
+    // Packed colour: a quarter less memory, drawn with the same colours.
+    QImage image = Jpeg::Decode(data, &why, QImage::Format_RGB888);
     if (image.isNull())
         *error = QStringLiteral("%1: %2").arg(path, why);
     return image;
+}
+
+// Reads and decodes one JPEG file, here and now.
+QImage readPicture(const QString &path, QString *error)
+{
+    QSize size;
+    const QByteArray data = readPictureFile(path, &size, error);
+    return data.isEmpty() ? QImage() : decodePicture(path, data, error);
 }
 
 } // namespace
@@ -37,19 +68,60 @@ void TImage::setPicture(const QString &path)
 {
     if (path == m_picture)
         return;
+    m_decoding = {}; // waits for a decode still running
     m_picture = path;
+    m_size = QSize();
     m_image = QImage();
     m_image2x = QImage();
     m_twinLooked = false;
     m_error.clear();
     if (!path.isEmpty()) {
-        m_image = readPicture(path, &m_error);
-        if (m_image.isNull())
+        QByteArray data = readPictureFile(path, &m_size, &m_error);
+        if (data.isEmpty()) {
             qWarning("%s: picture not shown: %s", qPrintable(objectName()), qPrintable(m_error));
+        } else {
+            // Where no thread can be started, it decodes when first needed.
+            const auto policy = std::launch::async | std::launch::deferred;
+            m_decoding = std::async(policy, [this, path, data = std::move(data)]() mutable {
+                Decoded decoded;
+                // The stream goes as soon as it is decoded.
+                decoded.image = decodePicture(path, std::exchange(data, QByteArray()), &decoded.error);
+                // Taken over at the latest when the event loop next runs.
+                QMetaObject::invokeMethod(this, &TImage::settle, Qt::QueuedConnection);
+                return decoded;
+            });
+        }
     }
-    setAttribute(Qt::WA_OpaquePaintEvent, !m_image.isNull());
+    setAttribute(Qt::WA_OpaquePaintEvent, m_size.isValid());
     applySize();
     update();
+}
+
+void TImage::settle()
+{
+    if (!m_decoding.valid())
+        return;
+    Decoded decoded = m_decoding.get();
+    m_image = std::move(decoded.image);
+    if (m_image.isNull()) {
+        m_error = decoded.error;
+        qWarning("%s: picture not shown: %s", qPrintable(objectName()), qPrintable(m_error));
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        update();
+    }
+}
+
+// Looking is not changing: the decode thread's result is taken over first.
+const QImage &TImage::image() const
+{
+    const_cast<TImage *>(this)->settle();
+    return m_image;
+}
+
+QString TImage::pictureError() const
+{
+    const_cast<TImage *>(this)->settle();
+    return m_error;
 }
 
 void TImage::setAutoSize(bool on)
@@ -76,8 +148,8 @@ void TImage::applySize()
 {
     if (m_align == alClient && parentWidget())
         setGeometry(parentWidget()->rect());
-    else if (m_autoSize && !m_image.isNull())
-        resize(m_image.size());
+    else if (m_autoSize && m_size.isValid())
+        resize(m_size);
 }
 
 bool TImage::eventFilter(QObject *watched, QEvent *event)
@@ -98,7 +170,8 @@ QString TImage::twinPath(const QString &path)
 
 const QImage &TImage::imageFor(qreal devicePixelRatio)
 {
-    if (devicePixelRatio <= 1)
+    settle();
+    if (m_image.isNull() || devicePixelRatio <= 1)
         return m_image;
     if (!m_twinLooked) {
         m_twinLooked = true;
@@ -124,12 +197,14 @@ const QImage &TImage::imageFor(qreal devicePixelRatio)
 
 void TImage::paintEvent(QPaintEvent *event)
 {
-    if (m_image.isNull())
+    if (!m_size.isValid())
         return;
     QPainter painter(this);
-    painter.setClipRect(event->rect());
     const qreal dpr = painter.device()->devicePixelRatioF();
     const QImage &image = imageFor(dpr);
+    if (image.isNull())
+        return;
+    painter.setClipRect(event->rect());
     // At 2x the twin is copied pixel for pixel; at other densities it is
     // resampled, and filtering keeps its thin lines from breaking up.
     if (image.devicePixelRatio() != dpr)
