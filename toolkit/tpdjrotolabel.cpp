@@ -15,7 +15,6 @@ TPDJRotoLabel::TPDJRotoLabel(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Swallow bare pointer moves too, so the picture beneath never sees them.
     setMouseTracking(true);
-    updateMetrics();
 }
 
 QString TPDJRotoLabel::Caption() const
@@ -29,7 +28,7 @@ void TPDJRotoLabel::setCaption(const QString &caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
-    updateCaptionWidth();
+    m_captionWidth = -1;
     update();
     // Screen readers hear the new estimate as it changes.
     if (QAccessible::isActive()) {
@@ -124,19 +123,21 @@ void TPDJRotoLabel::setText3D(bool on)
     m_text3D = on;
 }
 
-void TPDJRotoLabel::updateMetrics()
+// Measured at paint time only: a label is built with the default font and
+// then given its own, and captions change on hidden panels; measuring each
+// of those would load fonts nobody sees.
+void TPDJRotoLabel::ensureMetrics()
 {
-    m_metrics = QFontMetrics(font());
-    // The text cell is exactly ascent + descent; height() is computed on its
-    // own and is not guaranteed to equal that sum.
-    m_ascent = m_metrics.ascent();
-    m_descent = m_metrics.descent();
-    updateCaptionWidth();
-}
-
-void TPDJRotoLabel::updateCaptionWidth()
-{
-    m_captionWidth = m_metrics.horizontalAdvance(m_caption);
+    if (!m_metrics) {
+        m_metrics.emplace(font());
+        // The text cell is exactly ascent + descent; height() is computed on
+        // its own and is not guaranteed to equal that sum.
+        m_ascent = m_metrics->ascent();
+        m_descent = m_metrics->descent();
+        m_captionWidth = -1;
+    }
+    if (m_captionWidth < 0)
+        m_captionWidth = m_metrics->horizontalAdvance(m_caption);
 }
 
 void TPDJRotoLabel::paintEvent(QPaintEvent *)
@@ -152,6 +153,7 @@ void TPDJRotoLabel::paintEvent(QPaintEvent *)
 
     // The painter starts with the widget's font and a transparent background
     // mode; the paint system already limits drawing to the box.
+    ensureMetrics();
     p.setPen(m_fontColor);
     const int W = width();
     const int H = height();
@@ -193,7 +195,7 @@ void TPDJRotoLabel::changeEvent(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FontChange:
-        updateMetrics();
+        m_metrics.reset();
         update();
         break;
     case QEvent::PaletteChange:

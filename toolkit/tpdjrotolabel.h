@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QWidget>
 
+#include <optional>
+
 class TPDJRotoLabel : public QWidget
 {
     Q_OBJECT
@@ -57,8 +59,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    void updateMetrics();
-    void updateCaptionWidth();
+    void ensureMetrics();
 
     QString m_caption;
     QColor m_color;
@@ -67,9 +68,10 @@ private:
     bool m_parentColor = true;
     bool m_transparent = false;
     bool m_text3D = false;
-    // Font extents, measured when the font or caption changes, not per paint.
-    QFontMetrics m_metrics{QFont()};
+    // Font extents and caption width, measured at the first paint after the
+    // font or the caption changed, not at every paint; -1: to be measured.
+    std::optional<QFontMetrics> m_metrics;
     int m_ascent = 0;
     int m_descent = 0;
-    int m_captionWidth = 0;
+    int m_captionWidth = -1;
 };
