@@ -6,7 +6,43 @@
 
 #include <QTranslator>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// Loads the system's font configuration on a thread of its own while the
+// application object connects to the display and loads Qt's plugins; the
+// window's first font lookup would otherwise load it on the way to the
+// first frame. Joined when it goes, before any font is looked up, so that
+// Qt finds the configuration loaded instead of loading a second one.
+class FontConfigLoader
+{
+public:
+    FontConfigLoader()
+    {
+        try {
+            m_thread = std::thread([] { FcInit(); });
+        } catch (const std::system_error &) {
+            // No thread: Qt loads it itself when it first needs it.
+        }
+    }
+    ~FontConfigLoader()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    FontConfigLoader(const FontConfigLoader &) = delete;
+    FontConfigLoader &operator=(const FontConfigLoader &) = delete;
+
+private:
+    std::thread m_thread;
+};
+
+} // namespace
 
 std::unique_ptr<TApplication> StartApplication(char *programName)
 {
@@ -15,6 +51,7 @@ std::unique_ptr<TApplication> StartApplication(char *programName)
         std::fputs(NoDisplayMessage, stderr);
         return nullptr;
     }
+    FontConfigLoader fonts;
     // QApplication keeps both for its whole life.
     static int argc = 1;
     static char *argv[] = {programName, nullptr};
