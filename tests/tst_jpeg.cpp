@@ -165,6 +165,7 @@ private slots:
     void encodeRefusesNullImage();
     void pictureControl_data();
     void pictureControl();
+    void unseenPictureIsStillRefused();
 };
 
 void TstJpeg::roundTrip_data()
@@ -447,6 +448,44 @@ void TstJpeg::pictureControl()
         for (int x = 0; x < canvas.width(); ++x)
             painted += canvas.pixel(x, y) != magenta;
     QCOMPARE(painted, shown ? canvas.width() * canvas.height() : 0);
+}
+
+// A picture whose data fails is refused when its decode ends, with its
+// warning, even if nothing paints it or asks for it (a hidden one).
+namespace {
+QtMessageHandler previousHandler = nullptr;
+QStringList warnings;
+void recordWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg)
+        warnings << message;
+    previousHandler(type, context, message);
+}
+} // namespace
+
+void TstJpeg::unseenPictureIsStillRefused()
+{
+    const QByteArray good = sampleStream();
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write(good.left(good.size() / 2)); // the header is whole, the scan is not
+    file.close();
+
+    warnings.clear();
+    previousHandler = qInstallMessageHandler(recordWarning);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^hidden: picture not shown")));
+    {
+        TImage picture;
+        picture.setObjectName(QStringLiteral("hidden"));
+        picture.setAutoSize(true);
+        picture.setPicture(file.fileName());
+        // Sized from the header before the decode ends.
+        QCOMPARE(picture.size(), QSize(64, 48));
+        QTRY_COMPARE(warnings.size(), 1);
+        QVERIFY(!picture.pictureError().isEmpty());
+    }
+    qInstallMessageHandler(previousHandler);
+    QCOMPARE(warnings.size(), 1);
 }
 
 QTEST_MAIN(TstJpeg)
