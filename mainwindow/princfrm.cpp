@@ -2,8 +2,6 @@
 #include "ui_princfrm.h"
 
 #include <QApplication>
-#include <QImageReader>
-#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 
@@ -50,21 +48,8 @@ TQuelmiraBox::TQuelmiraBox(QWidget *parent)
     if (!QuelmiraBox)
         QuelmiraBox = this;
 
-    // The form's font, which controls inherit unless they set their own: the
-    // one nearly all of them set. Text fields lay their text out as they are
-    // built, and with Qt's default font that loads a face nobody sees.
-    QFont font(QStringLiteral("Arial"));
-    font.setBold(true);
-    font.setPixelSize(15);
-    setFont(font);
-
     ui->setupUi(this);
     BindEvents();
-    // Read as PNG by name: an icon loaded from a file name first has every
-    // image plugin loaded and asked whether the file is one of its own.
-    QImageReader icon(QStringLiteral(":/assets/icon.png"), "png");
-    icon.setAutoDetectImageFormat(false);
-    setWindowIcon(QPixmap::fromImage(icon.read()));
 
     m_labels = {
         ui->RotoLabel1, ui->RotoLabel2, ui->RotoLabel3, ui->RotoLabel4, ui->RotoLabel5,
