@@ -509,7 +509,8 @@ void TestPrincfrm::seatedCaptionTakesTheWindowTextColour()
 
 int main(int argc, char **argv)
 {
-    // Our application class, so that its message loop catches failures.
+    // Our application class, which re-reads the regional separators when
+    // told the settings changed.
     TApplication app(argc, argv);
     TApplication::setTitle(QStringLiteral("Quelmira"));
     TestPrincfrm test;
