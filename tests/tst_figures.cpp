@@ -423,11 +423,14 @@ void TstFigures::pictureKinds()
 
     // The standing figure is gray, the seated one colour; the pictures are
     // stored as baseline JPEG with one or three components.
-    if (figure == Figure::Standing)
+    if (figure == Figure::Standing) {
         QCOMPARE(pic.image.format(), QImage::Format_Grayscale8);
-    else
+    } else {
         QVERIFY2(pic.image.format() == QImage::Format_RGB32 || pic.image.format() == QImage::Format_RGB888,
                  qPrintable(QString::number(int(pic.image.format()))));
+        // Drawn in neutral ink, so the window keeps it one byte a pixel.
+        QVERIFY(pic.image.isGrayscale());
+    }
     if (source == Source::Committed) {
         const FrameHeader header = frameHeader(committedBytes(figure, scale));
         QVERIFY(header.baseline);

@@ -159,6 +159,8 @@ private slots:
     void agreesWithQtReader();
     void packedColourKeepsEveryPixel_data() { agreesWithQtReader_data(); }
     void packedColourKeepsEveryPixel();
+    void smallestExactFormat_data();
+    void smallestExactFormat();
     void brokenStreamIsRefused_data();
     void brokenStreamIsRefused();
     void damagedScanDataIsQuiet();
@@ -288,14 +290,17 @@ void TstJpeg::agreesWithQtReader()
 
     QCOMPARE(ours.size(), theirs.size());
     QCOMPARE(ours.isGrayscale(), theirs.isGrayscale());
-    QCOMPARE(ours.format(), theirs.isGrayscale() ? QImage::Format_Grayscale8
-                                                 : QImage::Format_RGB32);
+    // One byte a pixel for a gray stream only: a colour stream in neutral
+    // tones, like the seated figure, is still read as colour here.
+    QCOMPARE(ours.format(), theirs.format() == QImage::Format_Grayscale8 ? QImage::Format_Grayscale8
+                                                                        : QImage::Format_RGB32);
     // Both are libjpeg underneath; only rounding in the inverse DCT may differ.
     QVERIFY2(maxDifference(ours, theirs) <= 3,
              qPrintable(QString::number(maxDifference(ours, theirs))));
 }
 
-// The picture control keeps colour three bytes a pixel: the pictures must
+// The picture control keeps each picture in the smallest exact format:
+// three bytes a pixel for colour, one for neutral tones. The pictures must
 // come out the same, and gray ones stay gray.
 void TstJpeg::packedColourKeepsEveryPixel()
 {
@@ -315,6 +320,48 @@ void TstJpeg::packedColourKeepsEveryPixel()
     }
     QCOMPARE(packed.format(), QImage::Format_RGB888);
     QCOMPARE(packed.convertToFormat(QImage::Format_RGB32), wide);
+    const QImage smallest = Jpeg::Decode(stream, &error, QImage::Format_Grayscale8);
+    QCOMPARE(smallest.format(), wide.isGrayscale() ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    QCOMPARE(smallest.convertToFormat(QImage::Format_RGB32), wide);
+}
+
+void TstJpeg::smallestExactFormat_data()
+{
+    QTest::addColumn<QImage>("source");
+    QTest::addColumn<QImage::Format>("expected");
+
+    const QImage tones = gradient(QSize(40, 30), QImage::Format_Grayscale8);
+    const QImage neutral = tones.convertToFormat(QImage::Format_RGB32);
+    QImage redTop = neutral;
+    redTop.setPixel(5, 0, qRgb(200, 0, 0));
+    QImage redBottom = neutral;
+    redBottom.setPixel(39, 29, qRgb(200, 0, 0));
+
+    QTest::newRow("neutral tones in a colour stream") << neutral << QImage::Format_Grayscale8;
+    QTest::newRow("one red pixel in the first row") << redTop << QImage::Format_RGB888;
+    // The rows decoded gray before it must come out the same when widened.
+    QTest::newRow("one red pixel in the last row") << redBottom << QImage::Format_RGB888;
+    QTest::newRow("colour gradient, odd sizes")
+        << gradient(QSize(37, 23), QImage::Format_RGB32) << QImage::Format_RGB888;
+    QTest::newRow("gray stream") << tones << QImage::Format_Grayscale8;
+}
+
+// Asked for the smallest exact format, the decoder keeps one byte a pixel as
+// long as every pixel is neutral, and whatever it picks draws the pixels the
+// full-width decode gives.
+void TstJpeg::smallestExactFormat()
+{
+    QFETCH(QImage, source);
+    QFETCH(QImage::Format, expected);
+
+    const QByteArray stream = Jpeg::Encode(source, 92);
+    QVERIFY(!stream.isEmpty());
+    const QImage wide = Jpeg::Decode(stream);
+    QString error;
+    const QImage smallest = Jpeg::Decode(stream, &error, QImage::Format_Grayscale8);
+    QVERIFY2(!smallest.isNull(), qPrintable(error));
+    QCOMPARE(smallest.format(), expected);
+    QCOMPARE(smallest.convertToFormat(QImage::Format_RGB32), wide.convertToFormat(QImage::Format_RGB32));
 }
 
 void TstJpeg::brokenStreamIsRefused_data()
@@ -346,6 +393,11 @@ void TstJpeg::brokenStreamIsRefused_data()
     QTest::newRow("start marker then random bytes") << good.left(2) + garbage;
     QTest::newRow("a PNG") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     QTest::newRow("header claims 60000 x 60000") << huge;
+    const QByteArray neutral = Jpeg::Encode(
+        gradient(QSize(64, 48), QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32), 90);
+    const int neutralScan = markerAt(neutral, 0xDA);
+    QTest::newRow("neutral colour stream cut in the middle of scan data")
+        << neutral.left(neutralScan + (neutral.size() - neutralScan) / 2);
 }
 
 void TstJpeg::brokenStreamIsRefused()
@@ -368,6 +420,9 @@ void TstJpeg::brokenStreamIsRefused()
     QVERIFY2(printed.isEmpty(), printed.constData());
     // Without a place for the reason it still fails cleanly.
     QVERIFY(Jpeg::Decode(stream).isNull());
+    // So does the smallest-format decode, which reads through a scratch row.
+    QVERIFY(Jpeg::Decode(stream, &error, QImage::Format_Grayscale8).isNull());
+    QVERIFY(!error.isEmpty());
 }
 
 // Flipped bits inside the scan give libjpeg's "corrupt data" warnings: they

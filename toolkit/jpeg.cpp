@@ -69,6 +69,7 @@ struct DecodeState
     ErrorManager err;
     bool created;
     bool packedColour; // colour rows as R, G, B bytes instead of 32-bit pixels
+    bool neutralToGray; // with packedColour: gray rows while every pixel is neutral
 };
 
 // Reads the header and picks the output colour space. Returns false with
@@ -123,16 +124,68 @@ bool startDecode(DecodeState *s, const unsigned char *data, unsigned long size)
     return true;
 }
 
+bool isNeutral(const unsigned char *rgb, int width)
+{
+    for (int x = 0; x < width; ++x, rgb += 3) {
+        if (rgb[0] != rgb[1] || rgb[0] != rgb[2])
+            return false;
+    }
+    return true;
+}
+
+// The first `rows` rows of a gray image, widened to R, G, B bytes.
+QImage widened(const QImage &gray, int rows)
+{
+    QImage colour(gray.size(), QImage::Format_RGB888);
+    if (colour.isNull())
+        return colour;
+    for (int y = 0; y < rows; ++y) {
+        const uchar *from = gray.constScanLine(y);
+        uchar *to = colour.scanLine(y);
+        for (int x = 0; x < gray.width(); ++x, to += 3)
+            to[0] = to[1] = to[2] = from[x];
+    }
+    return colour;
+}
+
+// Reads every row into *image. A colour stream decoded with neutralToGray
+// starts as a gray image: each row goes through a scratch row and keeps one
+// byte a pixel while all its pixels are neutral; the first row that is not
+// widens the image to R, G, B bytes, exactly, and the rest is read straight
+// into it.
 bool readRows(DecodeState *s, QImage *image)
 {
     if (setjmp(s->err.jump))
         return false;
+    const int width = int(s->cinfo.output_width);
+    JSAMPROW scratch = nullptr;
+    if (s->neutralToGray && s->cinfo.output_components == 3) {
+        // From libjpeg's pool, so that an error exit frees it too.
+        scratch = static_cast<JSAMPROW>((*s->cinfo.mem->alloc_large)(
+            reinterpret_cast<j_common_ptr>(&s->cinfo), JPOOL_IMAGE, size_t(width) * 3));
+    }
     while (s->cinfo.output_scanline < s->cinfo.output_height) {
-        JSAMPROW row = image->scanLine(int(s->cinfo.output_scanline));
+        const int y = int(s->cinfo.output_scanline);
+        JSAMPROW row = scratch ? scratch : image->scanLine(y);
         if (jpeg_read_scanlines(&s->cinfo, &row, 1) != 1) {
             std::snprintf(s->err.message, sizeof s->err.message, "Scan data ended early");
             return false;
         }
+        if (!scratch)
+            continue;
+        if (isNeutral(scratch, width)) {
+            uchar *gray = image->scanLine(y);
+            for (int x = 0; x < width; ++x)
+                gray[x] = scratch[3 * x];
+            continue;
+        }
+        *image = widened(*image, y);
+        if (image->isNull()) {
+            std::snprintf(s->err.message, sizeof s->err.message, "Out of memory");
+            return false;
+        }
+        std::memcpy(image->scanLine(y), scratch, size_t(width) * 3);
+        scratch = nullptr;
     }
     jpeg_finish_decompress(&s->cinfo);
     return true;
@@ -219,6 +272,7 @@ QSize Size(const QByteArray &data, QString *error)
         return QSize();
     DecodeState state;
     state.packedColour = false;
+    state.neutralToGray = false;
     QSize size;
     if (readHeader(&state, reinterpret_cast<const unsigned char *>(data.constData()),
                    static_cast<unsigned long>(data.size())))
@@ -235,11 +289,12 @@ QImage Decode(const QByteArray &data, QString *error, QImage::Format colourForma
         return QImage();
 
     DecodeState state;
-    state.packedColour = colourFormat == QImage::Format_RGB888;
+    state.neutralToGray = colourFormat == QImage::Format_Grayscale8;
+    state.packedColour = state.neutralToGray || colourFormat == QImage::Format_RGB888;
     QImage image;
     if (startDecode(&state, reinterpret_cast<const unsigned char *>(data.constData()),
                     static_cast<unsigned long>(data.size()))) {
-        const bool gray = state.cinfo.out_color_space == JCS_GRAYSCALE;
+        const bool gray = state.cinfo.out_color_space == JCS_GRAYSCALE || state.neutralToGray;
         image = QImage(int(state.cinfo.output_width), int(state.cinfo.output_height),
                        gray ? QImage::Format_Grayscale8
                             : state.packedColour ? QImage::Format_RGB888 : QImage::Format_RGB32);

@@ -9,7 +9,10 @@ namespace Jpeg {
 
 // Decodes a baseline or progressive stream. Gray streams give
 // Format_Grayscale8, colour ones colourFormat: Format_RGB32, or
-// Format_RGB888 (three bytes a pixel instead of four, the same colours).
+// Format_RGB888 (three bytes a pixel instead of four, the same colours), or
+// Format_Grayscale8 to ask for the smallest exact format: one byte a pixel
+// when every decoded pixel is neutral (red = green = blue), Format_RGB888
+// otherwise.
 // On a corrupt or truncated stream returns a null image and, if asked, the
 // reason in *error.
 QImage Decode(const QByteArray &data, QString *error = nullptr,

@@ -47,8 +47,9 @@ QByteArray readPictureFile(const QString &path, QSize *size, QString *error)
 QImage decodePicture(const QString &path, const QByteArray &data, QString *error)
 {
     QString why;
-    // Packed colour: a quarter less memory, drawn with the same colours.
-    QImage image = Jpeg::Decode(data, &why, QImage::Format_RGB888);
+    // The smallest format that draws the same pixels: one byte a pixel for a
+    // picture in neutral tones, even from a colour stream, else three.
+    QImage image = Jpeg::Decode(data, &why, QImage::Format_Grayscale8);
     if (image.isNull())
         *error = QStringLiteral("%1: %2").arg(path, why);
     return image;

@@ -16,7 +16,9 @@
 
 namespace {
 
-const QColor Ink(28, 28, 30);
+// A neutral tone: the picture is stored in colour, but a window that finds
+// every pixel neutral keeps it one byte a pixel.
+const QColor Ink(28, 28, 28);
 constexpr qreal Outline = 2;      // body strokes
 constexpr qreal PhantomLine = 1.3; // dashed arm positions
 
