@@ -45,6 +45,7 @@ TQuelmiraBox::TQuelmiraBox(QWidget *parent)
     , ui(new Ui::TQuelmiraBox)
 {
     Q_INIT_RESOURCE(quelmira);
+    Q_INIT_RESOURCE(quelmira2x);
     if (!QuelmiraBox)
         QuelmiraBox = this;
 
