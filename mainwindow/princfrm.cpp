@@ -23,17 +23,17 @@ const int ShrinkWidthStep = 125;
 const int ShrinkHeightStep = 75;
 const int ClosedWidth = 10;
 
+// Whether the window system, not the program, places top-level windows.
+bool WindowPlacedByCompositor()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
 
 TQuelmiraBox *QuelmiraBox = nullptr;
 int MovX = 0;
 int MovY = 0;
-
-// Whether the window system, not the program, places top-level windows.
-static bool WindowPlacedByCompositor()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
 
 const QString TituloEmPe = QStringLiteral(
     "Estimativas de comprimentos de partes do corpo EM PÉ em função da estatura");

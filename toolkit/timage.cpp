@@ -79,7 +79,7 @@ void TImage::setPicture(const QString &path)
     if (!path.isEmpty()) {
         QByteArray data = readPictureFile(path, &m_size, &m_error);
         if (data.isEmpty()) {
-            qWarning("%s: picture not shown: %s", qPrintable(objectName()), qPrintable(m_error));
+            warnNotShown();
         } else {
             // Where no thread can be started, it decodes when first needed.
             const auto policy = std::launch::async | std::launch::deferred;
@@ -106,10 +106,15 @@ void TImage::settle()
     m_image = std::move(decoded.image);
     if (m_image.isNull()) {
         m_error = decoded.error;
-        qWarning("%s: picture not shown: %s", qPrintable(objectName()), qPrintable(m_error));
+        warnNotShown();
         setAttribute(Qt::WA_OpaquePaintEvent, false);
         update();
     }
+}
+
+void TImage::warnNotShown() const
+{
+    qWarning("%s: picture not shown: %s", qPrintable(objectName()), qPrintable(m_error));
 }
 
 // Looking is not changing: the decode thread's result is taken over first.

@@ -75,6 +75,8 @@ private:
     // Takes the decoded picture over from its thread, once; a refusal is
     // warned about here, on the thread that owns the control.
     void settle();
+    // Says why the picture is refused (m_error), once per refusal.
+    void warnNotShown() const;
 
     QString m_picture;
     std::future<Decoded> m_decoding;
