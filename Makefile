@@ -9,9 +9,11 @@ SANITIZE_BUILD ?= build-sanitize
 WERROR         ?= OFF
 CMAKE_FLAGS    := -DQUELMIRA_WERROR=$(WERROR)
 ARM64_BUILD    ?= build-arm64
+WINDOWS_BUILD  ?= build-windows
 
 .PHONY: all deps configure build run test artwork bench fuzz test-sanitize package package-check \
-        deps-arm64 arm64 test-arm64 package-arm64 clean
+        deps-arm64 arm64 test-arm64 package-arm64 \
+        deps-windows windows package-windows test-windows clean
 
 # Every test of a build directory, by CTest; the Qt ones on the offscreen platform.
 define run_tests
@@ -92,5 +94,28 @@ test-arm64: arm64
 package-arm64: arm64
 	$(call deb,$(ARM64_BUILD))
 
+# Windows x86-64: one self-contained quelmira.exe, cross-built with mingw-w64
+# against a static Qt that scripts/build-qt-windows builds once from Debian's
+# source into a cache outside the clone. Its tests run under Wine.
+deps-windows:
+	@scripts/install-deps-windows
+
+windows: deps-windows
+	@prefix=$$(scripts/build-qt-windows) && \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
+	    -DCMAKE_PREFIX_PATH="$$prefix" -DQT_HOST_PATH=/usr \
+	    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
+	    -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# build-windows/package: the installer (NSIS) and the zip.
+package-windows: windows
+	@rm -rf $(WINDOWS_BUILD)/package
+	@cd $(WINDOWS_BUILD) && cpack -B package >/dev/null
+	@ls $(WINDOWS_BUILD)/package/*.exe $(WINDOWS_BUILD)/package/*.zip
+
+test-windows: package-windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ARM64_BUILD)
+	rm -rf $(BUILD) $(ARM64_BUILD) $(WINDOWS_BUILD)

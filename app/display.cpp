@@ -3,11 +3,13 @@
 #include <QString>
 #include <QtGlobal>
 
+#ifndef _WIN32
 #include <xcb/xcb.h>
 
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@ const char *const NoDisplayMessage =
 
 namespace {
 
+#ifndef _WIN32
 bool isSet(const char *name)
 {
     const char *value = std::getenv(name);
@@ -79,6 +82,8 @@ std::vector<std::string> platformsToTry()
     return names;
 }
 
+#endif
+
 struct HeldMessage
 {
     QtMsgType type;
@@ -117,6 +122,12 @@ PlatformStartGuard::~PlatformStartGuard()
     held.clear();
 }
 
+#ifdef _WIN32
+// Windows always has its desktop; Qt's windows platform needs no check.
+DisplayCheck::DisplayCheck() = default;
+DisplayCheck::~DisplayCheck() = default;
+void DisplayCheck::close() {}
+#else
 DisplayCheck::DisplayCheck()
 {
     for (const std::string &name : platformsToTry()) {
@@ -149,3 +160,4 @@ void DisplayCheck::close()
         xcb_disconnect(m_connection);
     m_connection = nullptr;
 }
+#endif

@@ -4,15 +4,21 @@
 #include "princfrm.h"
 #include "tapplication.h"
 
+#include <QFont>
+#include <QFontDatabase>
 #include <QTranslator>
 
+#ifndef Q_OS_WIN
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <cstdio>
 #include <system_error>
 #include <thread>
 
 namespace {
+
+#ifndef Q_OS_WIN
 
 // Loads the system's font configuration on a thread of its own while the
 // application object connects to the display and loads Qt's plugins; the
@@ -41,6 +47,12 @@ public:
 private:
     std::thread m_thread;
 };
+#else
+// Fonts come from Windows itself; nothing to load ahead.
+struct FontConfigLoader
+{
+};
+#endif
 
 } // namespace
 
@@ -65,7 +77,40 @@ std::unique_ptr<TApplication> StartApplication(char *programName)
     TApplication::setTitle(QStringLiteral("Quelmira"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quelmira.Quelmira"));
     LoadQtTranslation();
+    InstallStandInFonts();
     return app;
+}
+
+QString QtTranslationsDirectory()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral(":/i18n");
+#else
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
+}
+
+QStringList InstallStandInFonts()
+{
+    QStringList stoodIn;
+#ifdef Q_OS_WIN
+    const struct { const char *family, *standIn, *file; } faces[] = {
+        {"Arial", "Liberation Sans", ":/fonts/LiberationSans-Bold.ttf"},
+        {"Arial Narrow", "Liberation Sans Narrow", ":/fonts/LiberationSansNarrow-Bold.ttf"},
+    };
+    const QStringList families = QFontDatabase::families();
+    for (const auto &face : faces) {
+        const QString family = QString::fromLatin1(face.family);
+        if (families.contains(family, Qt::CaseInsensitive))
+            continue;
+        if (QFontDatabase::addApplicationFont(QString::fromLatin1(face.file)) < 0)
+            continue;
+        // Asked for the missing family, Qt then takes the stand-in.
+        QFont::insertSubstitution(family, QString::fromLatin1(face.standIn));
+        stoodIn << family;
+    }
+#endif
+    return stoodIn;
 }
 
 bool LoadQtTranslation(const QString &directory)

@@ -4,6 +4,7 @@
 
 #include <QLibraryInfo>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -18,10 +19,21 @@ class TQuelmiraBox;
 // window. Its environment variables keep working.
 std::unique_ptr<TApplication> StartApplication(char *programName);
 
+// Where Qt's own translations are: Qt's installed folder on Linux; on Windows
+// the program carries Qt's Portuguese one inside itself.
+QString QtTranslationsDirectory();
+
 // Qt's own texts (the inputs' context menu, standard buttons) in Brazilian
 // Portuguese, whatever the user's locale. False, leaving Qt's English, when
 // the translation is not installed there.
-bool LoadQtTranslation(const QString &directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+bool LoadQtTranslation(const QString &directory = QtTranslationsDirectory());
+
+// Windows: where the system lacks "Arial" or "Arial Narrow" (Arial Narrow
+// comes only with some office suites; Wine has neither), the program's own
+// metric-compatible faces stand in, so that every caption fits as designed.
+// Returns the families that were stood in for. Elsewhere fontconfig's
+// aliases already do this, and it does nothing.
+QStringList InstallStandInFonts();
 
 // Builds the one main window (this runs the first refresh, for 140 cm); the
 // window deletes itself when closed, which ends the program.

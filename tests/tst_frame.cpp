@@ -41,6 +41,7 @@ private slots:
     void highDensityIsTwiceTheSize();
     void icons_data();
     void icons();
+    void windowsIcon();
     void glyphBoxesUnderHotSpots_data();
     void glyphBoxesUnderHotSpots();
     void colourAtPoints_data();
@@ -124,6 +125,42 @@ void TstFrame::icons()
     // The frame colour fills the tile; the figure is white.
     QVERIFY(near(icon.pixelColor(size / 16 * 3, size / 2 + size / 4), FrameColour, 4));
     QVERIFY(near(icon.pixelColor(size * 13 / 32, size * 6 / 32), Qt::white, 30));
+}
+
+// The Windows program's icon file holds the same pictures as the PNGs, so
+// that a redrawn icon cannot leave a stale one in the Windows build.
+void TstFrame::windowsIcon()
+{
+    QFile file(AssetsDir + QStringLiteral("/icon.ico"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    const QByteArray ico = file.readAll();
+    const auto le = [&ico](int at, int bytes) {
+        quint32 v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | uchar(ico.at(at + i));
+        return v;
+    };
+    QVERIFY(ico.size() >= 6);
+    QCOMPARE(le(0, 2), 0u);
+    QCOMPARE(le(2, 2), 1u); // an icon, not a cursor
+    const int count = int(le(4, 2));
+    QVERIFY(ico.size() >= 6 + 16 * count);
+
+    QList<int> sizes;
+    for (int i = 0; i < count; ++i) {
+        const int entry = 6 + 16 * i;
+        const int size = uchar(ico.at(entry)) == 0 ? 256 : uchar(ico.at(entry));
+        QCOMPARE(int(uchar(ico.at(entry + 1))), size == 256 ? 0 : size);
+        const quint32 length = le(entry + 8, 4), offset = le(entry + 12, 4);
+        QVERIFY(offset + length <= quint32(ico.size()));
+        QFile png(AssetsDir + (size == 32 ? QStringLiteral("/icon.png")
+                                          : QStringLiteral("/icon-%1.png").arg(size)));
+        QVERIFY2(png.open(QIODevice::ReadOnly), qPrintable(png.fileName()));
+        QVERIFY2(ico.mid(int(offset), int(length)) == png.readAll(),
+                 qPrintable(QStringLiteral("the %1 px picture differs from %2").arg(size).arg(png.fileName())));
+        sizes << size;
+    }
+    QCOMPARE(sizes, (QList<int>{32, 48, 64, 128, 256}));
 }
 
 // Every hot spot must lie exactly on its painted box: the box's light border

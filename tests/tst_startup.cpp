@@ -10,6 +10,8 @@
 
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -28,6 +30,8 @@ private slots:
     void qtTexts();
     void placement_data();
     void placement();
+    void captionsFit_data();
+    void captionsFit();
 
 private:
     static QStringList contextMenuTexts(QLineEdit *editor);
@@ -125,6 +129,37 @@ void TestStartup::placement()
     QFETCH(QRect, area);
     QFETCH(QPoint, topLeft);
     QCOMPARE(TQuelmiraBox::CentredPlace(QSize(750, 570), area), topLeft);
+}
+
+// The layout's fonts ("Arial", "Arial Narrow") are the system's or their
+// stand-ins; either way the fixed captions show whole in their boxes, as
+// designed. A serif fallback would clip "Assentado".
+void TestStartup::captionsFit_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("margin"); // what the control's own frame takes
+
+    QTest::newRow("standing title") << "LabelTitulo" << TituloEmPe << 0;
+    QTest::newRow("seated title") << "LabelTitulo" << TituloAssentado << 0;
+    QTest::newRow("Em Pé button") << "Panel1" << QStringLiteral("Em Pé") << 4;
+    QTest::newRow("Assentado button") << "Panel2" << QStringLiteral("Assentado") << 4;
+}
+
+void TestStartup::captionsFit()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, caption);
+    QFETCH(int, margin);
+
+    TQuelmiraBox w;
+    auto *box = w.findChild<QWidget *>(control);
+    QVERIFY(box);
+    const int width = QFontMetrics(box->font()).horizontalAdvance(caption);
+    QVERIFY2(width <= box->width() - margin,
+             qPrintable(QStringLiteral("\"%1\" takes %2 px in %3 (%4), the box has %5")
+                            .arg(caption).arg(width).arg(QFontInfo(box->font()).family())
+                            .arg(box->font().family()).arg(box->width() - margin)));
 }
 
 int main(int argc, char *argv[])

@@ -3,6 +3,12 @@
 #include <QLocale>
 #include <QString>
 
+#include <iterator>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace Regional {
 namespace {
 
@@ -43,8 +49,33 @@ void ReadFrom(const QLocale &locale)
     timeSep = separatorOf(locale.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
 }
 
+#ifdef Q_OS_WIN
+namespace {
+
+// One of the user's own settings from Control Panel, as it is now.
+QString userSetting(LCTYPE type)
+{
+    wchar_t value[16] = {};
+    const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, value, int(std::size(value)));
+    return length > 1 ? QString::fromWCharArray(value, length - 1) : QString();
+}
+
+} // namespace
+#endif
+
 void Read()
 {
+#ifdef Q_OS_WIN
+    // Windows: the user's own separators, read afresh each time, unless the
+    // program (or a test) has chosen a locale of its own.
+    if (QLocale() == QLocale::system()) {
+        decimalSep = singleOr(userSetting(LOCALE_SDECIMAL), QLatin1Char('.'));
+        thousandSep = singleOr(userSetting(LOCALE_STHOUSAND), QLatin1Char(','));
+        dateSep = singleOr(userSetting(LOCALE_SDATE), QLatin1Char('/'));
+        timeSep = singleOr(userSetting(LOCALE_STIME), QLatin1Char(':'));
+        return;
+    }
+#endif
     ReadFrom(QLocale());
 }
 

@@ -8,10 +8,46 @@
 
 #include <exception>
 
+#ifdef Q_OS_WIN
+#include <QAbstractNativeEventFilter>
+
+#include <windows.h>
+
+#include <cwchar>
+
+namespace {
+
+// Windows announces a change of the regional settings to every top-level
+// window with WM_SETTINGCHANGE and the section name "intl"; Qt 6.4 turns it
+// into no locale change, so the program passes it on itself.
+class RegionalChangeFilter : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "windows_generic_MSG")
+            return false;
+        const MSG *msg = static_cast<const MSG *>(message);
+        if (msg->message == WM_SETTINGCHANGE && msg->lParam
+            && std::wcscmp(reinterpret_cast<const wchar_t *>(msg->lParam), L"intl") == 0) {
+            QEvent changed(QEvent::LocaleChange);
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &changed);
+        }
+        return false;
+    }
+};
+
+} // namespace
+#endif
+
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     Regional::Read();
+#ifdef Q_OS_WIN
+    static RegionalChangeFilter regionalChanges;
+    installNativeEventFilter(&regionalChanges);
+#endif
     // Before any window is built, so names from layouts reach the readers.
     Accessibility::Install();
 }

@@ -6,6 +6,7 @@
 #include "drawing.h"
 #include "jpeg.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QSaveFile>
@@ -47,20 +48,55 @@ bool writeJpegPair(const QDir &dir, const QString &base,
         && writeJpeg(dir, base + QStringLiteral("@2x.jpg"), draw(2));
 }
 
+void appendLE(QByteArray &out, quint32 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// A Windows icon file holding each size as a PNG (read by Windows since
+// Vista): the header, one directory entry per image, then the images.
+QByteArray icoFromPngs(const QList<QPair<int, QByteArray>> &images)
+{
+    QByteArray out;
+    appendLE(out, 0, 2); // reserved
+    appendLE(out, 1, 2); // type: icon
+    appendLE(out, quint32(images.size()), 2);
+    quint32 offset = 6 + 16 * quint32(images.size());
+    for (const auto &[size, png] : images) {
+        out.append(char(size >= 256 ? 0 : size)); // 0 means 256
+        out.append(char(size >= 256 ? 0 : size));
+        appendLE(out, 0, 1); // no palette
+        appendLE(out, 0, 1); // reserved
+        appendLE(out, 1, 2); // colour planes
+        appendLE(out, 32, 2); // bits a pixel
+        appendLE(out, quint32(png.size()), 4);
+        appendLE(out, offset, 4);
+        offset += quint32(png.size());
+    }
+    for (const auto &image : images)
+        out.append(image.second);
+    return out;
+}
+
 bool writeIcons(const QDir &dir)
 {
     const struct { int size; const char *name; } icons[] = {
         {32, "icon.png"}, {48, "icon-48.png"}, {64, "icon-64.png"},
         {128, "icon-128.png"}, {256, "icon-256.png"},
     };
+    QList<QPair<int, QByteArray>> forIco;
     for (const auto &icon : icons) {
-        const QString path = dir.filePath(QString::fromLatin1(icon.name));
-        if (!Drawing::Icon(icon.size).save(path, "PNG")) {
-            std::fprintf(stderr, "quelmira_draw: cannot write %s\n", qPrintable(path));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!Drawing::Icon(icon.size).save(&buffer, "PNG")
+            || !writeFile(dir.filePath(QString::fromLatin1(icon.name)), png))
             return false;
-        }
+        forIco.append({icon.size, png});
     }
-    return true;
+    // The Windows program's icon, for its resources and its installer.
+    return writeFile(dir.filePath(QStringLiteral("icon.ico")), icoFromPngs(forIco));
 }
 
 } // namespace
