@@ -47,11 +47,6 @@ public:
 private:
     std::thread m_thread;
 };
-#else
-// Fonts come from Windows itself; nothing to load ahead.
-struct FontConfigLoader
-{
-};
 #endif
 
 } // namespace
@@ -63,7 +58,9 @@ std::unique_ptr<TApplication> StartApplication(char *programName)
         std::fputs(NoDisplayMessage, stderr);
         return nullptr;
     }
+#ifndef Q_OS_WIN
     FontConfigLoader fonts;
+#endif
     // QApplication keeps both for its whole life.
     static int argc = 1;
     static char *argv[] = {programName, nullptr};
