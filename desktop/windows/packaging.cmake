@@ -51,6 +51,7 @@ set(CPACK_NSIS_URL_INFO_ABOUT "https://quelmira.org/")
 set(CPACK_NSIS_CONTACT "equipe@quelmira.org")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+set(CPACK_NSIS_BRANDING_TEXT "Quelmira ${PROJECT_VERSION}")
 # Portuguese pages only, and the 64-bit installer stub.
 set(CPACK_NSIS_EXECUTABLE ${CMAKE_CURRENT_LIST_DIR}/makensis)
 
