@@ -18,7 +18,8 @@ QChar DateSeparator();
 QChar TimeSeparator();
 
 // Reads all four from QLocale() (the default locale, which is the system's
-// unless a test or the program set another).
+// unless a test or the program set another). On Windows the system's are the
+// user's own settings from Control Panel, read afresh.
 void Read();
 void ReadFrom(const QLocale &locale);
 
