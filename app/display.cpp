@@ -117,6 +117,11 @@ PlatformStartGuard::~PlatformStartGuard()
     held.clear();
 }
 
+void PlatformStartGuard::discardHeld()
+{
+    held.clear();
+}
+
 DisplayCheck::DisplayCheck()
 {
     for (const std::string &name : platformsToTry()) {

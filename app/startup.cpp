@@ -59,8 +59,18 @@ std::unique_ptr<TApplication> StartApplication(char *programName)
     {
         PlatformStartGuard guard;
         app = std::make_unique<TApplication>(argc, argv);
+        // A platform can start without a screen (linuxfb without a
+        // framebuffer); Qt would abort at the first window.
+        if (QGuiApplication::screens().isEmpty()) {
+            app.reset();
+            guard.discardHeld();
+        }
     }
     display.close();
+    if (!app) {
+        std::fputs(NoDisplayMessage, stderr);
+        return nullptr;
+    }
 
     TApplication::setTitle(QStringLiteral("Quelmira"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quelmira.Quelmira"));
