@@ -132,13 +132,16 @@ void TQuelmiraBox::KeepAskedSize(bool fromWindowSystem)
 
 // The window is told that each size the program asks for is its only one:
 // tiling window managers then float it at that size instead of stretching it
-// or cutting it off in a tile. The range is widened first, so that it never
-// tells a minimum above the maximum on the way.
+// or cutting it off in a tile. On the way the range only widens to take in
+// the new size, never showing a minimum above the maximum, and narrows once
+// the window has it: a window manager would otherwise apply a zero width
+// (the last closing step) as one pixel before Qt unmaps the window.
 void TQuelmiraBox::SetClientSize(int width, int height)
 {
     const QSize asked(width, height);
-    setMaximumSize(maximumSize().expandedTo(asked));
     setMinimumSize(minimumSize().boundedTo(asked));
+    setMaximumSize(maximumSize().expandedTo(asked));
+    resize(asked);
     setFixedSize(asked);
 }
 

@@ -14,11 +14,12 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 import harness  # noqa: E402
-from harness import Failure, Image, _die_with_parent, _stop, wait_for  # noqa: E402
+from harness import WIN_H, WIN_W, Failure, Image, _die_with_parent, _stop, wait_for  # noqa: E402
 from rfb import RfbClient, RfbError  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1280, 1024
@@ -29,13 +30,27 @@ QT_WAYLAND_PLUGIN = "libqwayland-generic.so"
 
 # Every window floats where sway puts it, undecorated; Xwayland stays off,
 # so the program can only be a native Wayland client.
-SWAY_CONFIG = """\
+FLOATING_CONFIG = """\
 xwayland disable
 output HEADLESS-1 resolution {w}x{h} position 0 0
 default_border none
 default_floating_border none
 for_window [app_id=".*"] floating enable
 """.format(w=SCREEN_W, h=SCREEN_H)
+
+# The sway configurations a run can use: ours, or the one sway ships, which
+# tiles every window that does not ask for one fixed size.
+SWAY_CONFIGS = {
+    "floating": FLOATING_CONFIG,
+    "default": None,
+}
+DEFAULT_SWAY_CONFIG = "/etc/sway/config"
+
+# The view buttons' fill, grey before the first activation and in the frame
+# tone after it, is what the window is first found by: 65 x 20 pixels of one
+# colour at (681, 521) in the window, the same again 24 pixels lower.
+BUTTON_FILL = (681, 521, 65, 20)
+BUTTON_STEP = 24
 
 
 def missing_tools():
@@ -95,7 +110,8 @@ class Compositor:
     """A headless sway with wayvnc on the loopback address and our RFB
     client connected to it, in a private temporary directory."""
 
-    def __init__(self):
+    def __init__(self, config="floating"):
+        self.config_name = config
         self.size = (SCREEN_W, SCREEN_H)
         self.user = _User()
         self.procs = []
@@ -118,10 +134,12 @@ class Compositor:
         self.user.own(self.home, 0o700)
         os.mkdir(self.runtime)
         self.user.own(self.runtime, 0o700)
-        config = os.path.join(self.workdir, "sway.config")
-        with open(config, "w") as f:
-            f.write(SWAY_CONFIG)
-        os.chmod(config, 0o644)
+        config = DEFAULT_SWAY_CONFIG
+        if SWAY_CONFIGS[self.config_name] is not None:
+            config = os.path.join(self.workdir, "sway.config")
+            with open(config, "w") as f:
+                f.write(SWAY_CONFIGS[self.config_name])
+            os.chmod(config, 0o644)
 
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -142,6 +160,8 @@ class Compositor:
         self.ipc, display = wait_for(ready, 15, "sway's sockets")
         self.env["WAYLAND_DISPLAY"] = display
         wait_for(lambda: self._outputs_ready(), 10, "sway's headless output")
+        # The shipped configuration leaves the output at its default size.
+        self.command("output HEADLESS-1 resolution %dx%d position 0 0" % (SCREEN_W, SCREEN_H))
 
         port = _free_port()
         self.spawn(["wayvnc", "127.0.0.1", str(port)], "wayvnc.log", self.env)
@@ -244,6 +264,87 @@ def _from_ppm(data):
     return Image(w, h, data[pos + 1:pos + 1 + w * h * 3])
 
 
+def _row(img, x, y, w):
+    start = (y * img.width + x) * 3
+    return img.rgb[start:start + w * 3]
+
+
+def find_by_buttons(img):
+    """The window's top-left corner on the screen, from its view buttons;
+    None when they are not wholly there."""
+    fx, fy, fw, fh = BUTTON_FILL
+    for colour in (harness.FRAME_TONE, harness.GREY):
+        run = bytes(colour) * fw
+        at = img.rgb.find(run)
+        while at >= 0:
+            x, y = (at // 3) % img.width, (at // 3) // img.width
+            if (at % 3 == 0 and x + fw <= img.width and y + BUTTON_STEP + fh <= img.height
+                    and (x == 0 or img.pixel(x - 1, y) != colour)
+                    and (y == 0 or img.pixel(x, y - 1) != colour)
+                    and all(_row(img, x, y + dy, fw) == run
+                            for dy in list(range(6)) + list(range(BUTTON_STEP, BUTTON_STEP + 6)))):
+                return x - fx, y - fy
+            at = img.rgb.find(run, at + 1)
+    return None
+
+
+class WindowFinder:
+    """Finds the program's window on the screen by its pixels: first by its
+    view buttons, then by the frame's top rows and left columns, which no
+    view, banner or roll-up changes. Its width and height are as many
+    columns and rows of those as show."""
+
+    BAND = 4
+
+    def __init__(self):
+        self.top = self.left = None
+
+    def shows_at(self, img, x, y):
+        """Whether the frame's top-left corner shows at x, y (a window of
+        another run may show the same pixels elsewhere)."""
+        if self.top is None:
+            return self.find(img) is not None and self.shows_at(img, x, y)
+        if x < 0 or y < 0 or x + self.BAND > img.width or y + WIN_H > img.height:
+            return None
+        return (all(_row(img, x, y + r, self.BAND) == _row(self.left, 0, r, self.BAND)
+                    for r in range(WIN_H))
+                and all(_row(img, x, y + r, self.BAND) == _row(self.top, 0, r, self.BAND)
+                        for r in range(self.BAND)))
+
+    def find(self, img):
+        if self.top is None:
+            corner = find_by_buttons(img)
+            if corner is None:
+                return None
+            x, y = corner
+            if x < 0 or y < 0 or x + WIN_W > img.width or y + WIN_H > img.height:
+                return None
+            self.top = img.crop((x, y, WIN_W, self.BAND))
+            self.left = img.crop((x, y, self.BAND, WIN_H))
+        first = _row(self.top, 0, 0, self.BAND)
+        at = img.rgb.find(first)
+        while at >= 0:
+            x, y = (at // 3) % img.width, (at // 3) // img.width
+            if (at % 3 == 0 and x + self.BAND <= img.width and y + self.BAND <= img.height
+                    and all(_row(img, x, y + r, self.BAND) == _row(self.left, 0, r, self.BAND)
+                            for r in range(self.BAND))):
+                w = self._extent(lambda c: x + c < img.width and all(
+                    img.pixel(x + c, y + r) == self.top.pixel(c, r) for r in range(self.BAND)), WIN_W)
+                h = self._extent(lambda r: y + r < img.height and _row(img, x, y + r, self.BAND)
+                                 == _row(self.left, 0, r, self.BAND), WIN_H)
+                if h > self.BAND and w >= self.BAND:
+                    return x, y, w, h
+            at = img.rgb.find(first, at + 1)
+        return None
+
+    @staticmethod
+    def _extent(matches, most):
+        n = 0
+        while n < most and matches(n):
+            n += 1
+        return n
+
+
 def park_pointer(pointer):
     """Out of the way: on this output the cursor is drawn into the pixels
     that grim reads."""
@@ -283,6 +384,11 @@ class Program(harness.Program):
         log_name = "program-%d.log" % harness.Program.runs
         self.log_path = os.path.join(compositor.workdir, log_name)
         self.proc = compositor.spawn([path], log_name, env)
+        self.finder = WindowFinder()
+
+    def locate(self):
+        """Where the window's pixels are: (x, y, width, height), or None."""
+        return self.finder.find(self.display.grab())
 
     def state(self):
         w = self.display.window_of(self.proc.pid)
@@ -300,7 +406,28 @@ class Program(harness.Program):
         self.wait_painted(timeout)
 
     def geometry(self):
-        return self.state().rect
+        """Where the window is. sway's rectangle of a floating window is the
+        window; of a tiled one it is the tile, in which sway centres a
+        smaller window, and it misses the program's own resizes: there the
+        window is found by its pixels. Where both are known they must agree,
+        so that every click lands where it is meant to."""
+        def agreed():
+            rect = self.state()
+            if rect.floating:
+                # Off the screen, or not yet seen, the frame cannot tell.
+                shown = self.finder.shows_at(self.display.grab(), *rect.rect[:2])
+                return rect.rect if shown in (None, True) else None
+            return self.locate()
+        deadline = time.monotonic() + 2
+        while True:
+            found = agreed()
+            if found:
+                return found
+            if time.monotonic() > deadline:
+                rect, pixels = self.state(), self.locate()
+                raise Failure("the window is not where sway says: %s %r, pixels at %r"
+                              % ("floating at" if rect.floating else "tile", rect.rect, pixels))
+            time.sleep(0.05)
 
     def pos(self):
         return self.geometry()[:2]
