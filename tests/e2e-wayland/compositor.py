@@ -14,18 +14,18 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 import harness  # noqa: E402
 from harness import WIN_H, WIN_W, Failure, Image, _die_with_parent, _stop, wait_for  # noqa: E402
-from rfb import RfbClient, RfbError  # noqa: E402
+from rfb import LEFT_BUTTON, RfbClient, RfbError  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1280, 1024
 APP_ID = "org.quelmira.Quelmira"
 TEST_USER = "quelmira-wayland"
-REQUIRED_TOOLS = ("sway", "swaymsg", "wayvnc", "grim")
 QT_WAYLAND_PLUGIN = "libqwayland-generic.so"
 
 # Every window floats where sway puts it, undecorated; Xwayland stays off,
@@ -53,11 +53,22 @@ BUTTON_FILL = (681, 521, 65, 20)
 BUTTON_STEP = 24
 
 
-def missing_tools():
-    missing = [t for t in REQUIRED_TOOLS if shutil.which(t) is None]
+# The system's own Python, which has the D-Bus bindings (python3-gi) that
+# the agent talking to GNOME's compositor needs.
+SYSTEM_PYTHON = "/usr/bin/python3"
+
+
+def missing_tools(desktop):
+    tools = DESKTOPS[desktop][1]
+    missing = [t for t in tools if shutil.which(t) is None]
     plugins = glob.glob("/usr/lib/*/qt6/plugins/platforms/" + QT_WAYLAND_PLUGIN)
     if not plugins:
         missing.append("qt6-wayland")
+    if "python3-gi" in tools:
+        missing.remove("python3-gi")
+        r = subprocess.run([SYSTEM_PYTHON, "-c", "import gi"], capture_output=True)
+        if r.returncode != 0:
+            missing.append("python3-gi")
     return missing
 
 
@@ -107,11 +118,17 @@ class Window:
 
 
 class Compositor:
-    """A headless sway with wayvnc on the loopback address and our RFB
-    client connected to it, in a private temporary directory."""
+    """A headless compositor in a private temporary directory, run as the
+    user, with its input (pointer(x, y), press(mask), release(mask),
+    key(keysym), keysym(keysym, down)) and its screen's pixels (grab)."""
 
-    def __init__(self, config="floating"):
-        self.config_name = config
+    name = None
+    # Whether it tells where each window is (only sway does, through its IPC).
+    reports_windows = False
+    # Whether it lets a window be dragged off the screen.
+    lets_windows_leave = False
+
+    def __init__(self):
         self.size = (SCREEN_W, SCREEN_H)
         self.user = _User()
         self.procs = []
@@ -119,12 +136,13 @@ class Compositor:
         self.input = None
         self.workdir = tempfile.mkdtemp(prefix="quelmira-wayland-")
         try:
+            self._prepare()
             self._start()
         except BaseException:
             self.close()
             raise
 
-    def _start(self):
+    def _prepare(self):
         # The user reaches only what it is given: the directory itself, its
         # home and its runtime directory (private, as Wayland wants it).
         os.chmod(self.workdir, 0o711)
@@ -134,6 +152,78 @@ class Compositor:
         self.user.own(self.home, 0o700)
         os.mkdir(self.runtime)
         self.user.own(self.runtime, 0o700)
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": self.runtime,
+        }
+
+    def _start(self):
+        raise NotImplementedError
+
+    def _wait_socket(self, proc, log_name, what, name=None):
+        """Waits for the compositor's Wayland socket, and names it in env."""
+        def ready():
+            if proc.poll() is not None:
+                raise Failure("%s exited at start with code %d:\n%s"
+                              % (what, proc.returncode, self.log(log_name)[-2000:]))
+            found = [p for p in glob.glob(os.path.join(self.runtime, name or "wayland-*"))
+                     if not p.endswith(".lock")]
+            return os.path.basename(found[0]) if found else None
+        self.env["WAYLAND_DISPLAY"] = wait_for(ready, 30, "%s's socket" % what)
+
+    def spawn(self, argv, log_name, env, cwd=None, pipes=False):
+        """Starts argv as the user, errors (and output, without pipes) to
+        log_name in the work directory."""
+        log = open(os.path.join(self.workdir, log_name), "ab")
+        streams = {"stdin": subprocess.PIPE, "stdout": subprocess.PIPE} if pipes else \
+            {"stdin": subprocess.DEVNULL, "stdout": log}
+        proc = subprocess.Popen(argv, env=env, stderr=log, cwd=cwd or self.home,
+                                preexec_fn=_die_with_parent, **streams, **self.user.popen_args)
+        log.close()
+        self.procs.append(proc)
+        return proc
+
+    def log(self, name):
+        try:
+            with open(os.path.join(self.workdir, name), "r", errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def close(self):
+        if self.input:
+            self.input.close()
+            self.input = None
+        # Clients first, the compositor last.
+        for proc in reversed(self.procs):
+            _stop(proc)
+        self.procs = []
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def window_of(self, pid):
+        return None
+
+    def grab(self, box=(0, 0, SCREEN_W, SCREEN_H)):
+        raise NotImplementedError
+
+    def save_png(self, path, box=None):
+        self.grab(box or (0, 0) + self.size).save_png(path)
+
+
+class Sway(Compositor):
+    """A headless sway with wayvnc on the loopback address and our RFB
+    client connected to it: with our configuration or with sway's own."""
+
+    reports_windows = True
+    lets_windows_leave = True
+
+    def __init__(self, config="floating"):
+        self.config_name = config
+        self.name = "sway" if config == "floating" else "sway, its shipped configuration"
+        super().__init__()
+
+    def _start(self):
         config = DEFAULT_SWAY_CONFIG
         if SWAY_CONFIGS[self.config_name] is not None:
             config = os.path.join(self.workdir, "sway.config")
@@ -141,11 +231,6 @@ class Compositor:
                 f.write(SWAY_CONFIGS[self.config_name])
             os.chmod(config, 0o644)
 
-        self.env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": self.home,
-            "XDG_RUNTIME_DIR": self.runtime,
-        }
         self.sway = self.spawn(["sway", "-c", config], "sway.log", dict(
             self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman"))
 
@@ -179,33 +264,6 @@ class Compositor:
     def _outputs_ready(self):
         r = self.swaymsg("get_outputs", check_rc=False)
         return r and any(o.get("active") for o in r)
-
-    def spawn(self, argv, log_name, env, cwd=None):
-        """Starts argv as the user, output to log_name in the work directory."""
-        log = open(os.path.join(self.workdir, log_name), "ab")
-        proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                                cwd=cwd or self.home, preexec_fn=_die_with_parent,
-                                **self.user.popen_args)
-        log.close()
-        self.procs.append(proc)
-        return proc
-
-    def log(self, name):
-        try:
-            with open(os.path.join(self.workdir, name), "r", errors="replace") as f:
-                return f.read()
-        except OSError:
-            return ""
-
-    def close(self):
-        if self.input:
-            self.input.close()
-            self.input = None
-        # Clients first, the compositor last.
-        for proc in reversed(self.procs):
-            _stop(proc)
-        self.procs = []
-        shutil.rmtree(self.workdir, ignore_errors=True)
 
     # -- state --
 
@@ -246,6 +304,138 @@ class Compositor:
     def save_png(self, path, box=None):
         args = ["grim"] + (["-g", "%d,%d %dx%d" % box] if box else []) + [path]
         subprocess.run(args, env=self.env, check=True, timeout=10)
+
+
+class _Frames:
+    """The latest frame of a stream of raw RGB frames on a pipe, read on a
+    thread of its own."""
+
+    def __init__(self, pipe, size):
+        self.pipe, self.size = pipe, size
+        self.latest = None
+        self.count = 0
+        self.cond = threading.Condition()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        n = self.size[0] * self.size[1] * 3
+        while True:
+            data = b""
+            while len(data) < n:
+                chunk = self.pipe.read(n - len(data))
+                if not chunk:
+                    return
+                data += chunk
+            with self.cond:
+                self.latest = data
+                self.count += 1
+                self.cond.notify_all()
+
+    def image(self, timeout=10):
+        with self.cond:
+            if not self.cond.wait_for(lambda: self.latest is not None, timeout):
+                raise Failure("no frame from the screen cast within %d s" % timeout)
+            return Image(self.size[0], self.size[1], self.latest)
+
+
+class _AgentInput:
+    """Pointer and keys through a line-command agent (mutter_agent.py);
+    button masks as in RFB (1 left, 2 middle, 4 right)."""
+
+    BUTTONS = {1: 272, 2: 274, 4: 273}
+
+    def __init__(self, proc):
+        self.proc = proc
+        self.buttons = 0
+        self.position = (0, 0)
+
+    def _send(self, line):
+        self.proc.stdin.write((line + "\n").encode())
+        self.proc.stdin.flush()
+        answer = self.proc.stdout.readline()
+        if answer.strip() != b"ok":
+            raise Failure("the input agent answered %r to %r" % (answer, line))
+
+    def pointer(self, x, y, buttons=None):
+        self.position = (x, y)
+        self._send("motion %d %d" % (x, y))
+        if buttons is not None:
+            for mask, code in self.BUTTONS.items():
+                if (buttons & mask) != (self.buttons & mask):
+                    self._send("button %d %d" % (code, 1 if buttons & mask else 0))
+            self.buttons = buttons
+
+    def press(self, mask=LEFT_BUTTON):
+        self.pointer(*self.position, buttons=self.buttons | mask)
+
+    def release(self, mask=LEFT_BUTTON):
+        self.pointer(*self.position, buttons=self.buttons & ~mask)
+
+    def keysym(self, sym, down):
+        self._send("keysym %d %d" % (sym, 1 if down else 0))
+
+    def key(self, sym):
+        self.keysym(sym, True)
+        self.keysym(sym, False)
+
+    def close(self):
+        pass
+
+
+class Mutter(Compositor):
+    """GNOME's compositor, headless with one virtual monitor, on a private
+    session bus with PipeWire; input and frames through its remote desktop
+    and screen cast interfaces (mutter_agent.py and a GStreamer pipeline)."""
+
+    name = "mutter (GNOME)"
+
+    def _start(self):
+        bus = os.path.join(self.runtime, "bus")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + bus
+        self.spawn(["dbus-daemon", "--session", "--nofork", "--address=unix:path=" + bus],
+                   "dbus.log", self.env)
+        wait_for(lambda: os.path.exists(bus), 10, "the session bus")
+        self.spawn(["pipewire"], "pipewire.log", self.env)
+        wait_for(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")), 10, "PipeWire")
+        self.spawn(["wireplumber"], "wireplumber.log", self.env)
+        mutter = self.spawn(["mutter", "--headless", "--wayland", "--no-x11", "--virtual-monitor",
+                             "%dx%d" % self.size, "--wayland-display=wayland-quelmira"],
+                            "mutter.log", self.env)
+        self._wait_socket(mutter, "mutter.log", "mutter", "wayland-quelmira")
+        agent_path = os.path.join(self.workdir, "mutter_agent.py")
+        shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "mutter_agent.py"),
+                    agent_path)
+        os.chmod(agent_path, 0o644)
+
+        def agent_ready():
+            # Mutter takes its names on the bus a while after its socket.
+            agent = self.spawn([SYSTEM_PYTHON, agent_path], "agent.log", self.env, pipes=True)
+            line = agent.stdout.readline().decode().split()
+            if line[:1] == ["node"]:
+                return agent, int(line[1])
+            _stop(agent)
+            time.sleep(0.3)
+            return None
+        agent, node = wait_for(agent_ready, 20, "mutter's remote desktop session")
+        self.input = _AgentInput(agent)
+        gst = self.spawn(["gst-launch-1.0", "-q", "pipewiresrc", "path=%d" % node,
+                          "always-copy=true", "!", "videoconvert", "!",
+                          "video/x-raw,format=RGB,width=%d,height=%d" % self.size,
+                          "!", "fdsink", "fd=1"], "gstreamer.log", self.env, pipes=True)
+        self.frames = _Frames(gst.stdout, self.size)
+        self.frames.image()
+
+    def grab(self, box=(0, 0, SCREEN_W, SCREEN_H)):
+        return self.frames.image().crop(box)
+
+
+# The desktops a run can start: how, and the tools it needs.
+DESKTOPS = {
+    "sway": (lambda: Sway("floating"), ("sway", "swaymsg", "wayvnc", "grim")),
+    "sway-default": (lambda: Sway("default"), ("sway", "swaymsg", "wayvnc", "grim")),
+    "mutter": (Mutter, ("mutter", "dbus-daemon", "pipewire", "wireplumber", "gst-launch-1.0",
+                        "python3-gi")),
+}
 
 
 def _from_ppm(data):
@@ -400,10 +590,18 @@ class Program(harness.Program):
         def found():
             if self.proc.poll() is not None:
                 raise Failure("the program exited at start with code %d" % self.proc.returncode)
+            if not self.display.reports_windows:
+                return self.locate()
             w = self.display.window_of(self.proc.pid)
             return w if w and w.rect[2] > 0 else None
         wait_for(found, timeout, "the program's window")
         self.wait_painted(timeout)
+
+    def gone(self):
+        """Whether the window has left the screen."""
+        if self.display.reports_windows:
+            return self.display.window_of(self.proc.pid) is None
+        return self.locate() is None
 
     def geometry(self):
         """Where the window is. sway's rectangle of a floating window is the
@@ -412,6 +610,8 @@ class Program(harness.Program):
         window is found by its pixels. Where both are known they must agree,
         so that every click lands where it is meant to."""
         def agreed():
+            if not self.display.reports_windows:
+                return self.locate()
             rect = self.state()
             if rect.floating:
                 # Off the screen, or not yet seen, the frame cannot tell.
@@ -424,6 +624,8 @@ class Program(harness.Program):
             if found:
                 return found
             if time.monotonic() > deadline:
+                if not self.display.reports_windows:
+                    raise Failure("the window is not on the screen")
                 rect, pixels = self.state(), self.locate()
                 raise Failure("the window is not where sway says: %s %r, pixels at %r"
                               % ("floating at" if rect.floating else "tile", rect.rect, pixels))
