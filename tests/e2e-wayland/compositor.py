@@ -56,6 +56,7 @@ BUTTON_STEP = 24
 # The system's own Python, which has the D-Bus bindings (python3-gi) that
 # the agent talking to GNOME's compositor needs.
 SYSTEM_PYTHON = "/usr/bin/python3"
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def missing_tools(desktop):
@@ -200,6 +201,20 @@ class Compositor:
             _stop(proc)
         self.procs = []
         shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def _start_bus(self):
+        """A private session bus for the compositor's own services."""
+        bus = os.path.join(self.runtime, "bus")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + bus
+        self.spawn(["dbus-daemon", "--session", "--nofork", "--address=unix:path=" + bus],
+                   "dbus.log", self.env)
+        wait_for(lambda: os.path.exists(bus), 10, "the session bus")
+
+    def _copy_for_user(self, path, mode=0o644):
+        target = os.path.join(self.workdir, os.path.basename(path))
+        shutil.copy(path, target)
+        os.chmod(target, mode)
+        return target
 
     def window_of(self, pid):
         return None
@@ -382,6 +397,88 @@ class _AgentInput:
         pass
 
 
+class _KeycodeInput(_AgentInput):
+    """The same through our fake-input client (fake_input.c), which sends
+    evdev key codes: the keysyms the scenarios use, by the key that types
+    them on a US keyboard."""
+
+    KEYCODES = {0xFF52: 103, 0xFF54: 108, 0xFF55: 104, 0xFF56: 109, 0xFFE3: 29, 0xFFE1: 42,
+                0xFF08: 14, 0xFF57: 107, ord("a"): 30, ord("0"): 11}
+    KEYCODES.update({ord(str(d)): 1 + d for d in range(1, 10)})
+
+    def keysym(self, sym, down):
+        if sym not in self.KEYCODES:
+            raise Failure("no key code for keysym 0x%x" % sym)
+        self._send("key %d %d" % (self.KEYCODES[sym], 1 if down else 0))
+
+
+class KWin(Compositor):
+    """KDE's compositor on a virtual framebuffer, on a private session bus;
+    input through our fake-input client, pixels through its screenshot
+    interface (kwin_agent.py)."""
+
+    name = "kwin (KDE)"
+
+    def _start(self):
+        client = os.environ.get("QUELMIRA_FAKE_INPUT")
+        if not client or not os.access(client, os.X_OK):
+            raise Failure("the fake-input client is not built (QUELMIRA_FAKE_INPUT=%r; its build "
+                          "needs libwayland-dev and plasma-wayland-protocols)" % client)
+        self._start_bus()
+        # The installed binary carries a file capability that a container
+        # may refuse to grant ("Operation not permitted"); a copy has none.
+        kwin = self._copy_for_user(shutil.which("kwin_wayland"), 0o755)
+        env = dict(self.env, KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1",
+                   KWIN_WAYLAND_NO_PERMISSION_CHECKS="1")
+        proc = self.spawn([kwin, "--virtual", "--width", str(SCREEN_W), "--height", str(SCREEN_H),
+                           "--socket", "wayland-quelmira", "--no-lockscreen"], "kwin.log", env)
+        self._wait_socket(proc, "kwin.log", "kwin_wayland", "wayland-quelmira")
+        fake = self.spawn([self._copy_for_user(client, 0o755)], "fake_input.log", self.env,
+                          pipes=True)
+        if fake.stdout.readline().strip() != b"ready":
+            raise Failure("the fake-input client did not start:\n%s" % self.log("fake_input.log"))
+        self.input = _KeycodeInput(fake)
+        self.shooter = self.spawn([SYSTEM_PYTHON, self._copy_for_user(
+            os.path.join(HERE, "kwin_agent.py"))], "kwin_agent.log", self.env, pipes=True)
+        # kwin takes its name on the bus a while after its socket.
+        wait_for(self._try_grab, 20, "kwin's screenshot interface", interval=0.3)
+
+    def _try_grab(self):
+        try:
+            return self.grab()
+        except Failure:
+            if self.shooter.poll() is None:
+                raise
+            log = self.log("kwin_agent.log")
+            if "ServiceUnknown" not in log and "NameHasNoOwner" not in log:
+                raise
+            self.shooter = self.spawn([SYSTEM_PYTHON, os.path.join(self.workdir, "kwin_agent.py")],
+                                      "kwin_agent.log", self.env, pipes=True)
+            return None
+
+    def grab(self, box=(0, 0, SCREEN_W, SCREEN_H)):
+        try:
+            self.shooter.stdin.write(b"grab\n")
+            self.shooter.stdin.flush()
+        except BrokenPipeError:
+            raise Failure("the screenshot agent ended:\n%s" % self.log("kwin_agent.log")[-1500:])
+        header = self.shooter.stdout.readline().split()
+        if len(header) != 5:
+            raise Failure("the screenshot agent ended:\n%s" % self.log("kwin_agent.log")[-1500:])
+        w, h, stride, fmt, length = (int(v) for v in header)
+        data = self.shooter.stdout.read(length)
+        if fmt not in (4, 5, 6) or length < stride * h:
+            raise Failure("kwin's screenshot is in format %d, %d bytes" % (fmt, length))
+        out = bytearray(w * h * 3)
+        for y in range(h):
+            row = data[y * stride:y * stride + w * 4]
+            o = y * w * 3
+            out[o:o + w * 3:3] = row[2::4]
+            out[o + 1:o + w * 3:3] = row[1::4]
+            out[o + 2:o + w * 3:3] = row[0::4]
+        return Image(w, h, out).crop(box)
+
+
 class Mutter(Compositor):
     """GNOME's compositor, headless with one virtual monitor, on a private
     session bus with PipeWire; input and frames through its remote desktop
@@ -390,11 +487,7 @@ class Mutter(Compositor):
     name = "mutter (GNOME)"
 
     def _start(self):
-        bus = os.path.join(self.runtime, "bus")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + bus
-        self.spawn(["dbus-daemon", "--session", "--nofork", "--address=unix:path=" + bus],
-                   "dbus.log", self.env)
-        wait_for(lambda: os.path.exists(bus), 10, "the session bus")
+        self._start_bus()
         self.spawn(["pipewire"], "pipewire.log", self.env)
         wait_for(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")), 10, "PipeWire")
         self.spawn(["wireplumber"], "wireplumber.log", self.env)
@@ -402,10 +495,7 @@ class Mutter(Compositor):
                              "%dx%d" % self.size, "--wayland-display=wayland-quelmira"],
                             "mutter.log", self.env)
         self._wait_socket(mutter, "mutter.log", "mutter", "wayland-quelmira")
-        agent_path = os.path.join(self.workdir, "mutter_agent.py")
-        shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "mutter_agent.py"),
-                    agent_path)
-        os.chmod(agent_path, 0o644)
+        agent_path = self._copy_for_user(os.path.join(HERE, "mutter_agent.py"))
 
         def agent_ready():
             # Mutter takes its names on the bus a while after its socket.
@@ -435,6 +525,7 @@ DESKTOPS = {
     "sway-default": (lambda: Sway("default"), ("sway", "swaymsg", "wayvnc", "grim")),
     "mutter": (Mutter, ("mutter", "dbus-daemon", "pipewire", "wireplumber", "gst-launch-1.0",
                         "python3-gi")),
+    "kwin": (KWin, ("kwin_wayland", "dbus-daemon", "python3-gi")),
 }
 
 
