@@ -126,8 +126,6 @@ class Compositor:
     name = None
     # Whether it tells where each window is (only sway does, through its IPC).
     reports_windows = False
-    # Whether it lets a window be dragged off the screen.
-    lets_windows_leave = False
 
     def __init__(self):
         self.size = (SCREEN_W, SCREEN_H)
@@ -231,7 +229,6 @@ class Sway(Compositor):
     client connected to it: with our configuration or with sway's own."""
 
     reports_windows = True
-    lets_windows_leave = True
 
     def __init__(self, config="floating"):
         self.config_name = config

@@ -65,11 +65,16 @@ class WindowManager:
     command ("{workdir}" stands for the run's directory), the helpers started
     before it, whether it needs a session bus, whether it iconifies and
     whether it keeps the place the program asks for (a tiling one floats the
-    window where it likes) and whether it keeps a moved window on the screen."""
+    window where it likes), whether it keeps a moved window on the screen and
+    whether it applies only the latest of the sizes asked for since its last
+    frame."""
 
     def __init__(self, command, helpers=(), bus=False, minimises=True, keeps_place=True,
-                 keeps_on_screen=False, config=None, start_seconds=15):
+                 keeps_on_screen=False, skips_sizes=False, config=None, env=None,
+                 start_seconds=15):
         self.command, self.helpers, self.bus = command, helpers, bus
+        self.skips_sizes = skips_sizes
+        self.env = env or {}
         self.minimises, self.keeps_place = minimises, keeps_place
         self.keeps_on_screen = keeps_on_screen
         self.config, self.start_seconds = config, start_seconds
@@ -89,11 +94,12 @@ WINDOW_MANAGERS = {
                         config=("i3.config", _i3_config)),
     "xfwm4": WindowManager(("xfwm4", "--compositor=off", "--sm-client-disable"), bus=True),
     "mutter": WindowManager(("mutter", "--x11", "--replace", "--sm-disable"), bus=True,
-                            keeps_on_screen=True),
+                            keeps_on_screen=True, skips_sizes=True),
     # Without its global shortcuts daemon it ignores Alt+Tab and Alt+F4; it
-    # takes a while to start.
+    # takes a while to start. With its compositing on Xvfb's software
+    # OpenGL the server went down once mid-run: left off, as without 3D.
     "kwin": WindowManager(("kwin_x11", "--replace"), helpers=(("kglobalaccel5",),), bus=True,
-                          keeps_on_screen=True, start_seconds=60),
+                          keeps_on_screen=True, env={"KWIN_COMPOSE": "N"}, start_seconds=60),
 }
 
 
@@ -457,6 +463,7 @@ class Display:
             name, text = desktop.config
             with open(os.path.join(workdir, name), "w") as f:
                 f.write(text())
+        env.update(desktop.env)
         if desktop.bus:
             self._start_bus(env, workdir)
         for helper in desktop.helpers:
