@@ -1,9 +1,15 @@
 """Drives the real program on Qt's wayland platform in a private headless
-sway: the compositor, wayvnc (whose virtual pointer and keyboard carry our
-input) and the program run as an unprivileged user, since sway refuses root.
-Window state comes from sway's IPC (swaymsg), pixels from grim.
+compositor (DESKTOPS): sway, with wayvnc's virtual pointer and keyboard for
+our input, its IPC (swaymsg) for window state and grim for pixels; GNOME's
+mutter, through its remote desktop and screen cast interfaces; KDE's kwin,
+through its fake-input protocol and its screenshot interface. The
+compositor, its helpers and the program run as an unprivileged user, since
+sway refuses root. Where the compositor does not say where the window is,
+its pixels do (WindowFinder).
 
-Standard library only; everything started is ended by its process id."""
+Standard library only, but for the D-Bus agents (mutter_agent.py,
+kwin_agent.py), which run on the system's Python with its GObject bindings;
+everything started is ended by its process id."""
 
 import glob
 import json
