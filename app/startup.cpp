@@ -9,6 +9,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -60,17 +61,17 @@ std::unique_ptr<TApplication> StartApplication(char *programName)
         PlatformStartGuard guard;
         app = std::make_unique<TApplication>(argc, argv);
         // A platform can start without a screen (linuxfb without a
-        // framebuffer); Qt would abort at the first window.
+        // framebuffer); Qt would abort at the first window. Its plugin's
+        // input handlers are not all undone by a normal end: leave as the
+        // abort would have.
         if (QGuiApplication::screens().isEmpty()) {
-            app.reset();
             guard.discardHeld();
+            std::fputs(NoDisplayMessage, stderr);
+            std::fflush(stderr);
+            std::_Exit(1);
         }
     }
     display.close();
-    if (!app) {
-        std::fputs(NoDisplayMessage, stderr);
-        return nullptr;
-    }
 
     TApplication::setTitle(QStringLiteral("Quelmira"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quelmira.Quelmira"));

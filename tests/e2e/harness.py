@@ -67,13 +67,13 @@ class WindowManager:
     whether it keeps the place the program asks for (a tiling one floats the
     window where it likes), whether it keeps a moved window on the screen and
     whether it applies only the latest of the sizes asked for since its last
-    frame."""
+    frame, and the smallest size it gives a floating window."""
 
     def __init__(self, command, helpers=(), bus=False, minimises=True, keeps_place=True,
-                 keeps_on_screen=False, skips_sizes=False, config=None, env=None,
-                 start_seconds=15):
+                 keeps_on_screen=False, skips_sizes=False, floating_minimum=(0, 0), config=None,
+                 env=None, start_seconds=15):
         self.command, self.helpers, self.bus = command, helpers, bus
-        self.skips_sizes = skips_sizes
+        self.skips_sizes, self.floating_minimum = skips_sizes, floating_minimum
         self.env = env or {}
         self.minimises, self.keeps_place = minimises, keeps_place
         self.keeps_on_screen = keeps_on_screen
@@ -91,7 +91,7 @@ def _i3_config():
 WINDOW_MANAGERS = {
     "openbox": WindowManager(("openbox", "--sm-disable")),
     "i3": WindowManager(("i3", "-c", "{workdir}/i3.config"), minimises=False, keeps_place=False,
-                        config=("i3.config", _i3_config)),
+                        floating_minimum=(75, 50), config=("i3.config", _i3_config)),
     "xfwm4": WindowManager(("xfwm4", "--compositor=off", "--sm-client-disable"), bus=True),
     "mutter": WindowManager(("mutter", "--x11", "--replace", "--sm-disable"), bus=True,
                             keeps_on_screen=True, skips_sizes=True),
