@@ -15,6 +15,7 @@ import glob
 import json
 import os
 import pwd
+import select
 import shutil
 import socket
 import subprocess
@@ -324,6 +325,15 @@ class Sway(Compositor):
         subprocess.run(args, env=self.env, check=True, timeout=10)
 
 
+def _readline(proc, what, timeout=20):
+    """A line from a helper's output; a helper that hangs fails the run
+    instead of holding it until the test's time is up."""
+    ready, _, _ = select.select([proc.stdout], [], [], timeout)
+    if not ready:
+        raise Failure("%s said nothing within %d s" % (what, timeout))
+    return proc.stdout.readline()
+
+
 class _Frames:
     """The latest frame of a stream of raw RGB frames on a pipe, read on a
     thread of its own."""
@@ -370,7 +380,7 @@ class _AgentInput:
     def _send(self, line):
         self.proc.stdin.write((line + "\n").encode())
         self.proc.stdin.flush()
-        answer = self.proc.stdout.readline()
+        answer = _readline(self.proc, "the input agent")
         if answer.strip() != b"ok":
             raise Failure("the input agent answered %r to %r" % (answer, line))
 
@@ -438,7 +448,7 @@ class KWin(Compositor):
         self._wait_socket(proc, "kwin.log", "kwin_wayland", "wayland-quelmira")
         fake = self.spawn([self._copy_for_user(client, 0o755)], "fake_input.log", self.env,
                           pipes=True)
-        if fake.stdout.readline().strip() != b"ready":
+        if _readline(fake, "the fake-input client").strip() != b"ready":
             raise Failure("the fake-input client did not start:\n%s" % self.log("fake_input.log"))
         self.input = _KeycodeInput(fake)
         self.shooter = self.spawn([SYSTEM_PYTHON, self._copy_for_user(
@@ -465,7 +475,7 @@ class KWin(Compositor):
             self.shooter.stdin.flush()
         except BrokenPipeError:
             raise Failure("the screenshot agent ended:\n%s" % self.log("kwin_agent.log")[-1500:])
-        header = self.shooter.stdout.readline().split()
+        header = _readline(self.shooter, "the screenshot agent").split()
         if len(header) != 5:
             raise Failure("the screenshot agent ended:\n%s" % self.log("kwin_agent.log")[-1500:])
         w, h, stride, fmt, length = (int(v) for v in header)
@@ -503,7 +513,7 @@ class Mutter(Compositor):
         def agent_ready():
             # Mutter takes its names on the bus a while after its socket.
             agent = self.spawn([SYSTEM_PYTHON, agent_path], "agent.log", self.env, pipes=True)
-            line = agent.stdout.readline().decode().split()
+            line = _readline(agent, "mutter's remote desktop agent").decode().split()
             if line[:1] == ["node"]:
                 return agent, int(line[1])
             _stop(agent)
