@@ -122,6 +122,11 @@ PlatformStartGuard::~PlatformStartGuard()
     held.clear();
 }
 
+void PlatformStartGuard::discardHeld()
+{
+    held.clear();
+}
+
 #ifdef _WIN32
 // Windows always has its desktop; Qt's windows platform needs no check.
 DisplayCheck::DisplayCheck() = default;

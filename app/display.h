@@ -44,6 +44,9 @@ public:
     ~PlatformStartGuard();
     PlatformStartGuard(const PlatformStartGuard &) = delete;
     PlatformStartGuard &operator=(const PlatformStartGuard &) = delete;
+
+    // Forgets the messages held so far: the program's one line replaces them.
+    void discardHeld();
 };
 
 // The one line the program prints when the display cannot be opened.

@@ -13,6 +13,7 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -68,6 +69,16 @@ std::unique_ptr<TApplication> StartApplication(char *programName)
     {
         PlatformStartGuard guard;
         app = std::make_unique<TApplication>(argc, argv);
+        // A platform can start without a screen (linuxfb without a
+        // framebuffer); Qt would abort at the first window. Its plugin's
+        // input handlers are not all undone by a normal end: leave as the
+        // abort would have.
+        if (QGuiApplication::screens().isEmpty()) {
+            guard.discardHeld();
+            std::fputs(NoDisplayMessage, stderr);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
     }
     display.close();
 

@@ -130,6 +130,21 @@ void TQuelmiraBox::KeepAskedSize(bool fromWindowSystem)
         m_askedSize = QSize();
 }
 
+// The window is told that each size the program asks for is its only one:
+// tiling window managers then float it at that size instead of stretching it
+// or cutting it off in a tile. On the way the range only widens to take in
+// the new size, never showing a minimum above the maximum, and narrows once
+// the window has it: a window manager would otherwise apply a zero width
+// (the last closing step) as one pixel before Qt unmaps the window.
+void TQuelmiraBox::SetClientSize(int width, int height)
+{
+    const QSize asked(width, height);
+    setMinimumSize(minimumSize().boundedTo(asked));
+    setMaximumSize(maximumSize().expandedTo(asked));
+    resize(asked);
+    setFixedSize(asked);
+}
+
 // ---- Stature and estimates ----
 
 void TQuelmiraBox::AdvSpinEdit1Change()
@@ -198,10 +213,10 @@ void TQuelmiraBox::ImagemSairClick()
 void TQuelmiraBox::Timer1Timer()
 {
     TQuelmiraBox *w = QuelmiraBox;
-    w->resize(qMax(0, w->width() - ShrinkWidthStep), w->height());
-    w->resize(w->width(), qMax(0, w->height() - ShrinkHeightStep));
+    w->SetClientSize(qMax(0, w->width() - ShrinkWidthStep), w->height());
+    w->SetClientSize(w->width(), qMax(0, w->height() - ShrinkHeightStep));
     if (w->width() <= ClosedWidth) {
-        w->resize(ClosedWidth, w->height());
+        w->SetClientSize(ClosedWidth, w->height());
         w->close();
     }
 }
@@ -211,9 +226,9 @@ void TQuelmiraBox::ImagemMinClick()
     TQuelmiraBox *w = QuelmiraBox;
     const int width = w->width();
     if (width > RollUpAbove)
-        w->resize(RolledUpWidth, w->height());
+        w->SetClientSize(RolledUpWidth, w->height());
     else if (width < UnrollBelow)
-        w->resize(DesignWidth, w->height());
+        w->SetClientSize(DesignWidth, w->height());
 }
 
 void TQuelmiraBox::ImagemMovMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)

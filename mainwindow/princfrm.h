@@ -70,6 +70,7 @@ protected:
 private:
     void BindEvents();
     void KeepAskedSize(bool fromWindowSystem);
+    void SetClientSize(int width, int height);
     void StatureChanged(TAdvSpinEdit *self, TAdvSpinEdit *other);
 
     std::array<TPDJRotoLabel *, Dfisicos::NumEstimativas> m_labels{};

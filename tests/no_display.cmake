@@ -43,6 +43,7 @@ expect_refusal("a Wayland display gone, no runtime directory" - wayland nonexist
 expect_refusal("a Wayland display gone, then no X display" - "wayland;xcb" nonexistent "${runtime}")
 expect_refusal("a platform that does not exist" - nonexistent - -)
 expect_refusal("a platform that does not exist, with an X display set" :32767 nonexistent - -)
+expect_refusal("a platform that starts without a screen" - linuxfb:fb=/nonexistent - -)
 
 if(failures EQUAL 0)
     message(STATUS "no display: every case ended with the one line and exit code 1")

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -34,6 +35,14 @@ private slots:
 
 private:
     static void clickOn(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10)); }
+    // The window tells the window system that its size is its only size:
+    // tiling window managers float such a window instead of tiling it.
+    static bool sizeFixedAt(const TQuelmiraBox &w, const QSize &size)
+    {
+        const QWindow *handle = w.windowHandle();
+        return w.size() == size && w.minimumSize() == size && w.maximumSize() == size && handle
+            && handle->minimumSize() == size && handle->maximumSize() == size;
+    }
 };
 
 void TestChrome::ticks_data()
@@ -55,6 +64,7 @@ void TestChrome::ticks()
     TQuelmiraBox w;
     w.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(sizeFixedAt(w, QSize(750, 570)));
     if (rolledUp)
         clickOn(w.ui->ImagemMin);
     const QPoint corner = w.pos();
@@ -67,6 +77,7 @@ void TestChrome::ticks()
         QVERIFY2(w.isVisible(), qPrintable(QStringLiteral("closed before tick %1").arg(i + 1)));
         w.Timer1Timer();
         QCOMPARE(w.size(), sizes[i]);
+        QVERIFY2(sizeFixedAt(w, sizes[i]), qPrintable(QStringLiteral("tick %1").arg(i + 1)));
         QCOMPARE(w.pos(), corner);
     }
     QVERIFY(!w.isVisible());
@@ -151,10 +162,11 @@ void TestChrome::rollUp()
     TQuelmiraBox w;
     w.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.resize(width, 570);
+    // Widths between the two states come only from the close animation.
+    w.setFixedSize(width, 570);
     const QPoint corner = w.pos();
     w.ImagemMinClick();
-    QCOMPARE(w.size(), QSize(expected, 570));
+    QVERIFY(sizeFixedAt(w, QSize(expected, 570)));
     QCOMPARE(w.pos(), corner);
 }
 

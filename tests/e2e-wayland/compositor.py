@@ -1,35 +1,43 @@
 """Drives the real program on Qt's wayland platform in a private headless
-sway: the compositor, wayvnc (whose virtual pointer and keyboard carry our
-input) and the program run as an unprivileged user, since sway refuses root.
-Window state comes from sway's IPC (swaymsg), pixels from grim.
+compositor (DESKTOPS): sway, with wayvnc's virtual pointer and keyboard for
+our input, its IPC (swaymsg) for window state and grim for pixels; GNOME's
+mutter, through its remote desktop and screen cast interfaces; KDE's kwin,
+through its fake-input protocol and its screenshot interface. The
+compositor, its helpers and the program run as an unprivileged user, since
+sway refuses root. Where the compositor does not say where the window is,
+its pixels do (WindowFinder).
 
-Standard library only; everything started is ended by its process id."""
+Standard library only, but for the D-Bus agents (mutter_agent.py,
+kwin_agent.py), which run on the system's Python with its GObject bindings;
+everything started is ended by its process id."""
 
 import glob
 import json
 import os
 import pwd
+import select
 import shutil
 import socket
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 import harness  # noqa: E402
-from harness import Failure, Image, _die_with_parent, _stop, wait_for  # noqa: E402
-from rfb import RfbClient, RfbError  # noqa: E402
+from harness import WIN_H, WIN_W, Failure, Image, _die_with_parent, _stop, wait_for  # noqa: E402
+from rfb import LEFT_BUTTON, RfbClient, RfbError  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1280, 1024
 APP_ID = "org.quelmira.Quelmira"
 TEST_USER = "quelmira-wayland"
-REQUIRED_TOOLS = ("sway", "swaymsg", "wayvnc", "grim")
 QT_WAYLAND_PLUGIN = "libqwayland-generic.so"
 
 # Every window floats where sway puts it, undecorated; Xwayland stays off,
 # so the program can only be a native Wayland client.
-SWAY_CONFIG = """\
+FLOATING_CONFIG = """\
 xwayland disable
 output HEADLESS-1 resolution {w}x{h} position 0 0
 default_border none
@@ -37,12 +45,38 @@ default_floating_border none
 for_window [app_id=".*"] floating enable
 """.format(w=SCREEN_W, h=SCREEN_H)
 
+# The sway configurations a run can use: ours, or the one sway ships, which
+# tiles every window that does not ask for one fixed size.
+SWAY_CONFIGS = {
+    "floating": FLOATING_CONFIG,
+    "default": None,
+}
+DEFAULT_SWAY_CONFIG = "/etc/sway/config"
 
-def missing_tools():
-    missing = [t for t in REQUIRED_TOOLS if shutil.which(t) is None]
+# The view buttons' fill, grey before the first activation and in the frame
+# tone after it, is what the window is first found by: 65 x 20 pixels of one
+# colour at (681, 521) in the window, the same again 24 pixels lower.
+BUTTON_FILL = (681, 521, 65, 20)
+BUTTON_STEP = 24
+
+
+# The system's own Python, which has the D-Bus bindings (python3-gi) that
+# the agent talking to GNOME's compositor needs.
+SYSTEM_PYTHON = "/usr/bin/python3"
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def missing_tools(desktop):
+    tools = DESKTOPS[desktop][1]
+    missing = [t for t in tools if shutil.which(t) is None]
     plugins = glob.glob("/usr/lib/*/qt6/plugins/platforms/" + QT_WAYLAND_PLUGIN)
     if not plugins:
         missing.append("qt6-wayland")
+    if "python3-gi" in tools:
+        missing.remove("python3-gi")
+        r = subprocess.run([SYSTEM_PYTHON, "-c", "import gi"], capture_output=True)
+        if r.returncode != 0:
+            missing.append("python3-gi")
     return missing
 
 
@@ -92,8 +126,13 @@ class Window:
 
 
 class Compositor:
-    """A headless sway with wayvnc on the loopback address and our RFB
-    client connected to it, in a private temporary directory."""
+    """A headless compositor in a private temporary directory, run as the
+    user, with its input (pointer(x, y), press(mask), release(mask),
+    key(keysym), keysym(keysym, down)) and its screen's pixels (grab)."""
+
+    name = None
+    # Whether it tells where each window is (only sway does, through its IPC).
+    reports_windows = False
 
     def __init__(self):
         self.size = (SCREEN_W, SCREEN_H)
@@ -103,12 +142,13 @@ class Compositor:
         self.input = None
         self.workdir = tempfile.mkdtemp(prefix="quelmira-wayland-")
         try:
+            self._prepare()
             self._start()
         except BaseException:
             self.close()
             raise
 
-    def _start(self):
+    def _prepare(self):
         # The user reaches only what it is given: the directory itself, its
         # home and its runtime directory (private, as Wayland wants it).
         os.chmod(self.workdir, 0o711)
@@ -118,54 +158,34 @@ class Compositor:
         self.user.own(self.home, 0o700)
         os.mkdir(self.runtime)
         self.user.own(self.runtime, 0o700)
-        config = os.path.join(self.workdir, "sway.config")
-        with open(config, "w") as f:
-            f.write(SWAY_CONFIG)
-        os.chmod(config, 0o644)
-
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.home,
             "XDG_RUNTIME_DIR": self.runtime,
         }
-        self.sway = self.spawn(["sway", "-c", config], "sway.log", dict(
-            self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman"))
 
+    def _start(self):
+        raise NotImplementedError
+
+    def _wait_socket(self, proc, log_name, what, name=None):
+        """Waits for the compositor's Wayland socket, and names it in env."""
         def ready():
-            if self.sway.poll() is not None:
-                raise Failure("sway exited at start with code %d:\n%s"
-                              % (self.sway.returncode, self.log("sway.log")[-2000:]))
-            sockets = glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock"))
-            displays = [p for p in glob.glob(os.path.join(self.runtime, "wayland-*"))
-                        if not p.endswith(".lock")]
-            return (sockets[0], os.path.basename(displays[0])) if sockets and displays else None
-        self.ipc, display = wait_for(ready, 15, "sway's sockets")
-        self.env["WAYLAND_DISPLAY"] = display
-        wait_for(lambda: self._outputs_ready(), 10, "sway's headless output")
+            if proc.poll() is not None:
+                raise Failure("%s exited at start with code %d:\n%s"
+                              % (what, proc.returncode, self.log(log_name)[-2000:]))
+            found = [p for p in glob.glob(os.path.join(self.runtime, name or "wayland-*"))
+                     if not p.endswith(".lock")]
+            return os.path.basename(found[0]) if found else None
+        self.env["WAYLAND_DISPLAY"] = wait_for(ready, 30, "%s's socket" % what)
 
-        port = _free_port()
-        self.spawn(["wayvnc", "127.0.0.1", str(port)], "wayvnc.log", self.env)
-
-        def connected():
-            try:
-                return RfbClient("127.0.0.1", port)
-            except (OSError, RfbError):
-                return None
-        self.input = wait_for(connected, 15, "wayvnc on port %d" % port, interval=0.1)
-        if (self.input.width, self.input.height) != (SCREEN_W, SCREEN_H):
-            raise Failure("wayvnc serves %dx%d, expected %dx%d"
-                          % (self.input.width, self.input.height, SCREEN_W, SCREEN_H))
-
-    def _outputs_ready(self):
-        r = self.swaymsg("get_outputs", check_rc=False)
-        return r and any(o.get("active") for o in r)
-
-    def spawn(self, argv, log_name, env, cwd=None):
-        """Starts argv as the user, output to log_name in the work directory."""
+    def spawn(self, argv, log_name, env, cwd=None, pipes=False):
+        """Starts argv as the user, errors (and output, without pipes) to
+        log_name in the work directory."""
         log = open(os.path.join(self.workdir, log_name), "ab")
-        proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                                cwd=cwd or self.home, preexec_fn=_die_with_parent,
-                                **self.user.popen_args)
+        streams = {"stdin": subprocess.PIPE, "stdout": subprocess.PIPE} if pipes else \
+            {"stdin": subprocess.DEVNULL, "stdout": log}
+        proc = subprocess.Popen(argv, env=env, stderr=log, cwd=cwd or self.home,
+                                preexec_fn=_die_with_parent, **streams, **self.user.popen_args)
         log.close()
         self.procs.append(proc)
         return proc
@@ -186,6 +206,83 @@ class Compositor:
             _stop(proc)
         self.procs = []
         shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def _start_bus(self):
+        """A private session bus for the compositor's own services."""
+        bus = os.path.join(self.runtime, "bus")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + bus
+        self.spawn(["dbus-daemon", "--session", "--nofork", "--address=unix:path=" + bus],
+                   "dbus.log", self.env)
+        wait_for(lambda: os.path.exists(bus), 10, "the session bus")
+
+    def _copy_for_user(self, path, mode=0o644):
+        target = os.path.join(self.workdir, os.path.basename(path))
+        shutil.copy(path, target)
+        os.chmod(target, mode)
+        return target
+
+    def window_of(self, pid):
+        return None
+
+    def grab(self, box=(0, 0, SCREEN_W, SCREEN_H)):
+        raise NotImplementedError
+
+    def save_png(self, path, box=None):
+        self.grab(box or (0, 0) + self.size).save_png(path)
+
+
+class Sway(Compositor):
+    """A headless sway with wayvnc on the loopback address and our RFB
+    client connected to it: with our configuration or with sway's own."""
+
+    reports_windows = True
+
+    def __init__(self, config="floating"):
+        self.config_name = config
+        self.name = "sway" if config == "floating" else "sway, its shipped configuration"
+        super().__init__()
+
+    def _start(self):
+        config = DEFAULT_SWAY_CONFIG
+        if SWAY_CONFIGS[self.config_name] is not None:
+            config = os.path.join(self.workdir, "sway.config")
+            with open(config, "w") as f:
+                f.write(SWAY_CONFIGS[self.config_name])
+            os.chmod(config, 0o644)
+
+        self.sway = self.spawn(["sway", "-c", config], "sway.log", dict(
+            self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman"))
+
+        def ready():
+            if self.sway.poll() is not None:
+                raise Failure("sway exited at start with code %d:\n%s"
+                              % (self.sway.returncode, self.log("sway.log")[-2000:]))
+            sockets = glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock"))
+            displays = [p for p in glob.glob(os.path.join(self.runtime, "wayland-*"))
+                        if not p.endswith(".lock")]
+            return (sockets[0], os.path.basename(displays[0])) if sockets and displays else None
+        self.ipc, display = wait_for(ready, 15, "sway's sockets")
+        self.env["WAYLAND_DISPLAY"] = display
+        wait_for(lambda: self._outputs_ready(), 10, "sway's headless output")
+        # The shipped configuration leaves the output at its default size.
+        self.command("output HEADLESS-1 resolution %dx%d position 0 0" % (SCREEN_W, SCREEN_H))
+
+        port = _free_port()
+        self.spawn(["wayvnc", "127.0.0.1", str(port)], "wayvnc.log", self.env)
+
+        def connected():
+            try:
+                return RfbClient("127.0.0.1", port)
+            except (OSError, RfbError):
+                return None
+        self.input = wait_for(connected, 15, "wayvnc on port %d" % port, interval=0.1)
+        if (self.input.width, self.input.height) != (SCREEN_W, SCREEN_H):
+            raise Failure("wayvnc serves %dx%d, expected %dx%d"
+                          % (self.input.width, self.input.height, SCREEN_W, SCREEN_H))
+
+    def _outputs_ready(self):
+        r = self.swaymsg("get_outputs", check_rc=False)
+        return r and any(o.get("active") for o in r)
 
     # -- state --
 
@@ -228,6 +325,223 @@ class Compositor:
         subprocess.run(args, env=self.env, check=True, timeout=10)
 
 
+def _readline(proc, what, timeout=20):
+    """A line from a helper's output; a helper that hangs fails the run
+    instead of holding it until the test's time is up."""
+    ready, _, _ = select.select([proc.stdout], [], [], timeout)
+    if not ready:
+        raise Failure("%s said nothing within %d s" % (what, timeout))
+    return proc.stdout.readline()
+
+
+class _Frames:
+    """The latest frame of a stream of raw RGB frames on a pipe, read on a
+    thread of its own."""
+
+    def __init__(self, pipe, size):
+        self.pipe, self.size = pipe, size
+        self.latest = None
+        self.count = 0
+        self.cond = threading.Condition()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        n = self.size[0] * self.size[1] * 3
+        while True:
+            data = b""
+            while len(data) < n:
+                chunk = self.pipe.read(n - len(data))
+                if not chunk:
+                    return
+                data += chunk
+            with self.cond:
+                self.latest = data
+                self.count += 1
+                self.cond.notify_all()
+
+    def image(self, timeout=10):
+        with self.cond:
+            if not self.cond.wait_for(lambda: self.latest is not None, timeout):
+                raise Failure("no frame from the screen cast within %d s" % timeout)
+            return Image(self.size[0], self.size[1], self.latest)
+
+
+class _AgentInput:
+    """Pointer and keys through a line-command agent (mutter_agent.py);
+    button masks as in RFB (1 left, 2 middle, 4 right)."""
+
+    BUTTONS = {1: 272, 2: 274, 4: 273}
+
+    def __init__(self, proc):
+        self.proc = proc
+        self.buttons = 0
+        self.position = (0, 0)
+
+    def _send(self, line):
+        self.proc.stdin.write((line + "\n").encode())
+        self.proc.stdin.flush()
+        answer = _readline(self.proc, "the input agent")
+        if answer.strip() != b"ok":
+            raise Failure("the input agent answered %r to %r" % (answer, line))
+
+    def pointer(self, x, y, buttons=None):
+        self.position = (x, y)
+        self._send("motion %d %d" % (x, y))
+        if buttons is not None:
+            for mask, code in self.BUTTONS.items():
+                if (buttons & mask) != (self.buttons & mask):
+                    self._send("button %d %d" % (code, 1 if buttons & mask else 0))
+            self.buttons = buttons
+
+    def press(self, mask=LEFT_BUTTON):
+        self.pointer(*self.position, buttons=self.buttons | mask)
+
+    def release(self, mask=LEFT_BUTTON):
+        self.pointer(*self.position, buttons=self.buttons & ~mask)
+
+    def keysym(self, sym, down):
+        self._send("keysym %d %d" % (sym, 1 if down else 0))
+
+    def key(self, sym):
+        self.keysym(sym, True)
+        self.keysym(sym, False)
+
+    def close(self):
+        pass
+
+
+class _KeycodeInput(_AgentInput):
+    """The same through our fake-input client (fake_input.c), which sends
+    evdev key codes: the keysyms the scenarios use, by the key that types
+    them on a US keyboard."""
+
+    KEYCODES = {0xFF52: 103, 0xFF54: 108, 0xFF55: 104, 0xFF56: 109, 0xFFE3: 29, 0xFFE1: 42,
+                0xFF08: 14, 0xFF57: 107, ord("a"): 30, ord("0"): 11}
+    KEYCODES.update({ord(str(d)): 1 + d for d in range(1, 10)})
+
+    def keysym(self, sym, down):
+        if sym not in self.KEYCODES:
+            raise Failure("no key code for keysym 0x%x" % sym)
+        self._send("key %d %d" % (self.KEYCODES[sym], 1 if down else 0))
+
+
+class KWin(Compositor):
+    """KDE's compositor on a virtual framebuffer, on a private session bus;
+    input through our fake-input client, pixels through its screenshot
+    interface (kwin_agent.py)."""
+
+    name = "kwin (KDE)"
+
+    def _start(self):
+        client = os.environ.get("QUELMIRA_FAKE_INPUT")
+        if not client or not os.access(client, os.X_OK):
+            raise Failure("the fake-input client is not built (QUELMIRA_FAKE_INPUT=%r; its build "
+                          "needs libwayland-dev and plasma-wayland-protocols)" % client)
+        self._start_bus()
+        # The installed binary carries a file capability that a container
+        # may refuse to grant ("Operation not permitted"); a copy has none.
+        kwin = self._copy_for_user(shutil.which("kwin_wayland"), 0o755)
+        env = dict(self.env, KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1",
+                   KWIN_WAYLAND_NO_PERMISSION_CHECKS="1")
+        proc = self.spawn([kwin, "--virtual", "--width", str(SCREEN_W), "--height", str(SCREEN_H),
+                           "--socket", "wayland-quelmira", "--no-lockscreen"], "kwin.log", env)
+        self._wait_socket(proc, "kwin.log", "kwin_wayland", "wayland-quelmira")
+        fake = self.spawn([self._copy_for_user(client, 0o755)], "fake_input.log", self.env,
+                          pipes=True)
+        if _readline(fake, "the fake-input client").strip() != b"ready":
+            raise Failure("the fake-input client did not start:\n%s" % self.log("fake_input.log"))
+        self.input = _KeycodeInput(fake)
+        self.shooter = self.spawn([SYSTEM_PYTHON, self._copy_for_user(
+            os.path.join(HERE, "kwin_agent.py"))], "kwin_agent.log", self.env, pipes=True)
+        # kwin takes its name on the bus a while after its socket.
+        wait_for(self._try_grab, 20, "kwin's screenshot interface", interval=0.3)
+
+    def _try_grab(self):
+        try:
+            return self.grab()
+        except Failure:
+            if self.shooter.poll() is None:
+                raise
+            log = self.log("kwin_agent.log")
+            if "ServiceUnknown" not in log and "NameHasNoOwner" not in log:
+                raise
+            self.shooter = self.spawn([SYSTEM_PYTHON, os.path.join(self.workdir, "kwin_agent.py")],
+                                      "kwin_agent.log", self.env, pipes=True)
+            return None
+
+    def grab(self, box=(0, 0, SCREEN_W, SCREEN_H)):
+        try:
+            self.shooter.stdin.write(b"grab\n")
+            self.shooter.stdin.flush()
+        except BrokenPipeError:
+            raise Failure("the screenshot agent ended:\n%s" % self.log("kwin_agent.log")[-1500:])
+        header = _readline(self.shooter, "the screenshot agent").split()
+        if len(header) != 5:
+            raise Failure("the screenshot agent ended:\n%s" % self.log("kwin_agent.log")[-1500:])
+        w, h, stride, fmt, length = (int(v) for v in header)
+        data = self.shooter.stdout.read(length)
+        if fmt not in (4, 5, 6) or length < stride * h:
+            raise Failure("kwin's screenshot is in format %d, %d bytes" % (fmt, length))
+        out = bytearray(w * h * 3)
+        for y in range(h):
+            row = data[y * stride:y * stride + w * 4]
+            o = y * w * 3
+            out[o:o + w * 3:3] = row[2::4]
+            out[o + 1:o + w * 3:3] = row[1::4]
+            out[o + 2:o + w * 3:3] = row[0::4]
+        return Image(w, h, out).crop(box)
+
+
+class Mutter(Compositor):
+    """GNOME's compositor, headless with one virtual monitor, on a private
+    session bus with PipeWire; input and frames through its remote desktop
+    and screen cast interfaces (mutter_agent.py and a GStreamer pipeline)."""
+
+    name = "mutter (GNOME)"
+
+    def _start(self):
+        self._start_bus()
+        self.spawn(["pipewire"], "pipewire.log", self.env)
+        wait_for(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")), 10, "PipeWire")
+        self.spawn(["wireplumber"], "wireplumber.log", self.env)
+        mutter = self.spawn(["mutter", "--headless", "--wayland", "--no-x11", "--virtual-monitor",
+                             "%dx%d" % self.size, "--wayland-display=wayland-quelmira"],
+                            "mutter.log", self.env)
+        self._wait_socket(mutter, "mutter.log", "mutter", "wayland-quelmira")
+        agent_path = self._copy_for_user(os.path.join(HERE, "mutter_agent.py"))
+
+        def agent_ready():
+            # Mutter takes its names on the bus a while after its socket.
+            agent = self.spawn([SYSTEM_PYTHON, agent_path], "agent.log", self.env, pipes=True)
+            line = _readline(agent, "mutter's remote desktop agent").decode().split()
+            if line[:1] == ["node"]:
+                return agent, int(line[1])
+            _stop(agent)
+            time.sleep(0.3)
+            return None
+        agent, node = wait_for(agent_ready, 20, "mutter's remote desktop session")
+        self.input = _AgentInput(agent)
+        gst = self.spawn(["gst-launch-1.0", "-q", "pipewiresrc", "path=%d" % node,
+                          "always-copy=true", "!", "videoconvert", "!",
+                          "video/x-raw,format=RGB,width=%d,height=%d" % self.size,
+                          "!", "fdsink", "fd=1"], "gstreamer.log", self.env, pipes=True)
+        self.frames = _Frames(gst.stdout, self.size)
+        self.frames.image()
+
+    def grab(self, box=(0, 0, SCREEN_W, SCREEN_H)):
+        return self.frames.image().crop(box)
+
+
+# The desktops a run can start: how, and the tools it needs.
+DESKTOPS = {
+    "sway": (lambda: Sway("floating"), ("sway", "swaymsg", "wayvnc", "grim")),
+    "sway-default": (lambda: Sway("default"), ("sway", "swaymsg", "wayvnc", "grim")),
+    "mutter": (Mutter, ("mutter", "dbus-daemon", "pipewire", "wireplumber", "gst-launch-1.0",
+                        "python3-gi")),
+    "kwin": (KWin, ("kwin_wayland", "dbus-daemon", "python3-gi")),
+}
+
+
 def _from_ppm(data):
     fields, pos = [], 0
     while len(fields) < 4:
@@ -242,6 +556,87 @@ def _from_ppm(data):
         raise Failure("grim wrote no 8-bit PPM: %r" % fields)
     w, h = int(fields[1]), int(fields[2])
     return Image(w, h, data[pos + 1:pos + 1 + w * h * 3])
+
+
+def _row(img, x, y, w):
+    start = (y * img.width + x) * 3
+    return img.rgb[start:start + w * 3]
+
+
+def find_by_buttons(img):
+    """The window's top-left corner on the screen, from its view buttons;
+    None when they are not wholly there."""
+    fx, fy, fw, fh = BUTTON_FILL
+    for colour in (harness.FRAME_TONE, harness.GREY):
+        run = bytes(colour) * fw
+        at = img.rgb.find(run)
+        while at >= 0:
+            x, y = (at // 3) % img.width, (at // 3) // img.width
+            if (at % 3 == 0 and x + fw <= img.width and y + BUTTON_STEP + fh <= img.height
+                    and (x == 0 or img.pixel(x - 1, y) != colour)
+                    and (y == 0 or img.pixel(x, y - 1) != colour)
+                    and all(_row(img, x, y + dy, fw) == run
+                            for dy in list(range(6)) + list(range(BUTTON_STEP, BUTTON_STEP + 6)))):
+                return x - fx, y - fy
+            at = img.rgb.find(run, at + 1)
+    return None
+
+
+class WindowFinder:
+    """Finds the program's window on the screen by its pixels: first by its
+    view buttons, then by the frame's top rows and left columns, which no
+    view, banner or roll-up changes. Its width and height are as many
+    columns and rows of those as show."""
+
+    BAND = 4
+
+    def __init__(self):
+        self.top = self.left = None
+
+    def shows_at(self, img, x, y):
+        """Whether the frame's top-left corner shows at x, y (a window of
+        another run may show the same pixels elsewhere)."""
+        if self.top is None:
+            return self.find(img) is not None and self.shows_at(img, x, y)
+        if x < 0 or y < 0 or x + self.BAND > img.width or y + WIN_H > img.height:
+            return None
+        return (all(_row(img, x, y + r, self.BAND) == _row(self.left, 0, r, self.BAND)
+                    for r in range(WIN_H))
+                and all(_row(img, x, y + r, self.BAND) == _row(self.top, 0, r, self.BAND)
+                        for r in range(self.BAND)))
+
+    def find(self, img):
+        if self.top is None:
+            corner = find_by_buttons(img)
+            if corner is None:
+                return None
+            x, y = corner
+            if x < 0 or y < 0 or x + WIN_W > img.width or y + WIN_H > img.height:
+                return None
+            self.top = img.crop((x, y, WIN_W, self.BAND))
+            self.left = img.crop((x, y, self.BAND, WIN_H))
+        first = _row(self.top, 0, 0, self.BAND)
+        at = img.rgb.find(first)
+        while at >= 0:
+            x, y = (at // 3) % img.width, (at // 3) // img.width
+            if (at % 3 == 0 and x + self.BAND <= img.width and y + self.BAND <= img.height
+                    and all(_row(img, x, y + r, self.BAND) == _row(self.left, 0, r, self.BAND)
+                            for r in range(self.BAND))):
+                w = self._extent(lambda c: x + c < img.width and all(
+                    img.pixel(x + c, y + r) == self.top.pixel(c, r) for r in range(self.BAND)), WIN_W)
+                h = self._extent(lambda r: y + r < img.height and _row(img, x, y + r, self.BAND)
+                                 == _row(self.left, 0, r, self.BAND), WIN_H)
+                if h > self.BAND and w >= self.BAND:
+                    return x, y, w, h
+            at = img.rgb.find(first, at + 1)
+        return None
+
+    @staticmethod
+    def _extent(matches, most):
+        n = 0
+        while n < most and matches(n):
+            n += 1
+        return n
 
 
 def park_pointer(pointer):
@@ -283,6 +678,11 @@ class Program(harness.Program):
         log_name = "program-%d.log" % harness.Program.runs
         self.log_path = os.path.join(compositor.workdir, log_name)
         self.proc = compositor.spawn([path], log_name, env)
+        self.finder = WindowFinder()
+
+    def locate(self):
+        """Where the window's pixels are: (x, y, width, height), or None."""
+        return self.finder.find(self.display.grab())
 
     def state(self):
         w = self.display.window_of(self.proc.pid)
@@ -294,13 +694,46 @@ class Program(harness.Program):
         def found():
             if self.proc.poll() is not None:
                 raise Failure("the program exited at start with code %d" % self.proc.returncode)
+            if not self.display.reports_windows:
+                return self.locate()
             w = self.display.window_of(self.proc.pid)
             return w if w and w.rect[2] > 0 else None
         wait_for(found, timeout, "the program's window")
         self.wait_painted(timeout)
 
+    def gone(self):
+        """Whether the window has left the screen."""
+        if self.display.reports_windows:
+            return self.display.window_of(self.proc.pid) is None
+        return self.locate() is None
+
     def geometry(self):
-        return self.state().rect
+        """Where the window is. sway's rectangle of a floating window is the
+        window; of a tiled one it is the tile, in which sway centres a
+        smaller window, and it misses the program's own resizes: there the
+        window is found by its pixels. Where both are known they must agree,
+        so that every click lands where it is meant to."""
+        def agreed():
+            if not self.display.reports_windows:
+                return self.locate()
+            rect = self.state()
+            if rect.floating:
+                # Off the screen, or not yet seen, the frame cannot tell.
+                shown = self.finder.shows_at(self.display.grab(), *rect.rect[:2])
+                return rect.rect if shown in (None, True) else None
+            return self.locate()
+        deadline = time.monotonic() + 2
+        while True:
+            found = agreed()
+            if found:
+                return found
+            if time.monotonic() > deadline:
+                if not self.display.reports_windows:
+                    raise Failure("the window is not on the screen")
+                rect, pixels = self.state(), self.locate()
+                raise Failure("the window is not where sway says: %s %r, pixels at %r"
+                              % ("floating at" if rect.floating else "tile", rect.rect, pixels))
+            time.sleep(0.05)
 
     def pos(self):
         return self.geometry()[:2]

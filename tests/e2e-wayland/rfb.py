@@ -7,6 +7,7 @@ import struct
 
 KEY_UP = 0xFF52
 KEY_DOWN = 0xFF54
+KEY_CONTROL = 0xFFE3
 LEFT_BUTTON = 1
 
 _SECURITY_NONE = 1
@@ -82,6 +83,9 @@ class RfbClient:
     def release(self, mask=LEFT_BUTTON):
         self.pointer(*self.position, buttons=self.buttons & ~mask)
 
+    def keysym(self, keysym, down):
+        self.sock.sendall(struct.pack(">BBxxI", _KEY_EVENT, 1 if down else 0, keysym))
+
     def key(self, keysym):
-        self.sock.sendall(struct.pack(">BBxxI", _KEY_EVENT, 1, keysym))
-        self.sock.sendall(struct.pack(">BBxxI", _KEY_EVENT, 0, keysym))
+        self.keysym(keysym, True)
+        self.keysym(keysym, False)

@@ -58,8 +58,49 @@ FRAME_TONE = (50, 128, 151)
 GREY = (128, 128, 128)
 
 REQUIRED_TOOLS = ("Xvfb", "xdotool", "xwininfo", "xprop")
-# The window managers a run can start on the server: name -> command.
-WINDOW_MANAGERS = {"openbox": ("openbox", "--sm-disable")}
+
+
+class WindowManager:
+    """A desktop's window manager as a run starts it on the server: its
+    command ("{workdir}" stands for the run's directory), the helpers started
+    before it, whether it needs a session bus, whether it iconifies and
+    whether it keeps the place the program asks for (a tiling one floats the
+    window where it likes), whether it keeps a moved window on the screen and
+    whether it applies only the latest of the sizes asked for since its last
+    frame, and the smallest size it gives a floating window."""
+
+    def __init__(self, command, helpers=(), bus=False, minimises=True, keeps_place=True,
+                 keeps_on_screen=False, skips_sizes=False, floating_minimum=(0, 0), config=None,
+                 env=None, start_seconds=15):
+        self.command, self.helpers, self.bus = command, helpers, bus
+        self.skips_sizes, self.floating_minimum = skips_sizes, floating_minimum
+        self.env = env or {}
+        self.minimises, self.keeps_place = minimises, keeps_place
+        self.keeps_on_screen = keeps_on_screen
+        self.config, self.start_seconds = config, start_seconds
+
+
+def _i3_config():
+    # Its default configuration, without the wizard that grabs the keyboard
+    # on a first start.
+    with open("/etc/i3/config") as f:
+        return "".join(l for l in f if not l.startswith("exec i3-config-wizard"))
+
+
+# The desktops a run can start on the server, by name.
+WINDOW_MANAGERS = {
+    "openbox": WindowManager(("openbox", "--sm-disable")),
+    "i3": WindowManager(("i3", "-c", "{workdir}/i3.config"), minimises=False, keeps_place=False,
+                        floating_minimum=(75, 50), config=("i3.config", _i3_config)),
+    "xfwm4": WindowManager(("xfwm4", "--compositor=off", "--sm-client-disable"), bus=True),
+    "mutter": WindowManager(("mutter", "--x11", "--replace", "--sm-disable"), bus=True,
+                            keeps_on_screen=True, skips_sizes=True),
+    # Without its global shortcuts daemon it ignores Alt+Tab and Alt+F4; it
+    # takes a while to start. With its compositing on Xvfb's software
+    # OpenGL the server went down once mid-run: left off, as without 3D.
+    "kwin": WindowManager(("kwin_x11", "--replace"), helpers=(("kglobalaccel5",),), bus=True,
+                          keeps_on_screen=True, env={"KWIN_COMPOSE": "N"}, start_seconds=60),
+}
 
 
 class Failure(Exception):
@@ -92,7 +133,11 @@ def wait_for(predicate, timeout, what, interval=0.03):
 
 
 def missing_tools(wm=None):
-    tools = REQUIRED_TOOLS + ((WINDOW_MANAGERS[wm][0],) if wm else ())
+    tools = REQUIRED_TOOLS
+    if wm:
+        desktop = WINDOW_MANAGERS[wm]
+        tools += (desktop.command[0],) + tuple(h[0] for h in desktop.helpers)
+        tools += ("dbus-daemon",) if desktop.bus else ()
     return [t for t in tools if shutil.which(t) is None]
 
 
@@ -366,6 +411,7 @@ class Display:
         self.proc = None
         self.wm = wm
         self.wm_proc = None
+        self.helper_procs = []
         self.name = None
         self.conn = None
         for n in range(first, last + 1):
@@ -389,23 +435,48 @@ class Display:
         if wm:
             self._start_wm(workdir)
 
+    def _spawn(self, argv, env, workdir, log_name, **kwargs):
+        log = open(os.path.join(workdir, log_name), "ab")
+        proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                preexec_fn=_die_with_parent, **kwargs)
+        log.close()
+        return proc
+
+    def _start_bus(self, env, workdir):
+        """A private session bus for the desktop's own services."""
+        proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent, text=True)
+        self.helper_procs.append(proc)
+        address = proc.stdout.readline().strip()
+        if not address:
+            raise Failure("dbus-daemon gave no address")
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
+
     def _start_wm(self, workdir):
+        desktop = WINDOW_MANAGERS[self.wm]
         env = dict(self.env)
         # Its settings and cache stay in the run's own directory.
         for var in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"):
             env[var] = os.path.join(workdir, var.lower())
-        log = open(os.path.join(workdir, "%s.log" % self.wm), "wb")
-        self.wm_proc = subprocess.Popen(list(WINDOW_MANAGERS[self.wm]), env=env,
-                                        stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                                        preexec_fn=_die_with_parent)
-        log.close()
+        if desktop.config:
+            name, text = desktop.config
+            with open(os.path.join(workdir, name), "w") as f:
+                f.write(text())
+        env.update(desktop.env)
+        if desktop.bus:
+            self._start_bus(env, workdir)
+        for helper in desktop.helpers:
+            self.helper_procs.append(self._spawn(list(helper), env, workdir, "%s.log" % helper[0]))
+        command = [a.replace("{workdir}", workdir) for a in desktop.command]
+        self.wm_proc = self._spawn(command, env, workdir, "%s.log" % self.wm)
 
         def running():
             if self.wm_proc.poll() is not None:
                 raise Failure("%s exited at start with code %d" % (self.wm, self.wm_proc.returncode))
             out = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False)
             return "window id #" in out
-        wait_for(running, 10, "%s to manage the screen" % self.wm, interval=0.05)
+        wait_for(running, desktop.start_seconds, "%s to manage the screen" % self.wm, interval=0.05)
 
     @staticmethod
     def _held(n):
@@ -446,6 +517,9 @@ class Display:
             self.conn = None
         _stop(self.wm_proc)
         self.wm_proc = None
+        for proc in reversed(self.helper_procs):
+            _stop(proc)
+        self.helper_procs = []
         _stop(self.proc)
         self.proc = None
 
@@ -461,8 +535,11 @@ class Display:
     def xdotool(self, *args, timeout=10):
         return self.run("xdotool", *[str(a) for a in args], timeout=timeout)
 
-    def visible_windows(self, name_regex):
-        out = self.run("xdotool", "search", "--onlyvisible", "--name", name_regex, check_rc=False)
+    def visible_windows(self, name_regex, pid=None):
+        """Visible windows by name; of one process only when pid is given."""
+        by_pid = ["--all", "--pid", str(pid)] if pid else []
+        out = self.run("xdotool", "search", "--onlyvisible", *by_pid, "--name", name_regex,
+                       check_rc=False)
         return [int(w) for w in out.split()]
 
     def move_pointer(self, x, y, timeout=5):
@@ -500,6 +577,25 @@ def window_info(display, window):
             int(vals["Width"]), int(vals["Height"]), vals.get("Map State") == "IsViewable")
 
 
+def size_hints(display, window):
+    """The window's (minimum, maximum) size from WM_NORMAL_HINTS; None for
+    one it does not give."""
+    out = display.run("xprop", "-id", str(window), "WM_NORMAL_HINTS")
+    found = {}
+    for line in out.splitlines():
+        for kind in ("minimum", "maximum"):
+            key = "program specified %s size:" % kind
+            if key in line:
+                w, _, h = line.split(key, 1)[1].strip().partition(" by ")
+                found[kind] = (int(w), int(h))
+    return found.get("minimum"), found.get("maximum")
+
+
+def wm_place_kept(display):
+    """Whether the window manager (if any) keeps the place the program asks for."""
+    return not display.wm or WINDOW_MANAGERS[display.wm].keeps_place
+
+
 # ---- The program ----
 
 class Program:
@@ -531,7 +627,7 @@ class Program:
         def found():
             if self.proc.poll() is not None:
                 raise Failure("the program exited at start with code %d" % self.proc.returncode)
-            ws = self.display.visible_windows("^%s$" % TITLE)
+            ws = self.display.visible_windows("^%s$" % TITLE, self.proc.pid)
             return ws[0] if len(ws) == 1 else None
         self.window = wait_for(found, timeout, "the program's window")
         self.wait_painted(timeout)
@@ -573,16 +669,21 @@ class Program:
         info = window_info(self.display, self.window)
         return info is not None and info[4]
 
+    def iconic(self):
+        """Whether the window manager has iconified the window. A compositing
+        one may keep an iconified window mapped, for its thumbnails."""
+        out = self.display.run("xprop", "-id", str(self.window), "WM_STATE", check_rc=False)
+        return "Iconic" in out or not self.mapped()
+
     def minimise(self):
-        """Asks the window manager to iconify the window, and waits until it
-        is unmapped."""
-        self.display.xdotool("windowminimize", "--sync", self.window)
-        wait_for(lambda: not self.mapped(), 5, "the window to be minimised")
+        """Asks the window manager to iconify the window, and waits until it has."""
+        self.display.xdotool("windowminimize", self.window)
+        wait_for(self.iconic, 5, "the window to be minimised")
 
     def restore(self):
         """Activates the minimised window again, as its taskbar button does."""
         self.focus()
-        wait_for(self.mapped, 5, "the window to be restored")
+        wait_for(lambda: not self.iconic(), 5, "the window to be restored")
         self.wait_painted()
 
     def shot(self, box, masks=()):
