@@ -482,14 +482,7 @@ class KWin(Compositor):
         data = self.shooter.stdout.read(length)
         if fmt not in (4, 5, 6) or length < stride * h:
             raise Failure("kwin's screenshot is in format %d, %d bytes" % (fmt, length))
-        out = bytearray(w * h * 3)
-        for y in range(h):
-            row = data[y * stride:y * stride + w * 4]
-            o = y * w * 3
-            out[o:o + w * 3:3] = row[2::4]
-            out[o + 1:o + w * 3:3] = row[1::4]
-            out[o + 2:o + w * 3:3] = row[0::4]
-        return Image(w, h, out).crop(box)
+        return Image.from_bgrx(w, h, data, stride).crop(box)
 
 
 class Mutter(Compositor):

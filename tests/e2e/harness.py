@@ -255,6 +255,19 @@ class Image:
     def __init__(self, width, height, rgb):
         self.width, self.height, self.rgb = width, height, bytes(rgb)
 
+    @classmethod
+    def from_bgrx(cls, width, height, raw, stride):
+        """From 32-bit little-endian pixels (blue, green, red, pad), stride
+        bytes a row, as X servers and compositors hand them out."""
+        out = bytearray(width * height * 3)
+        for y in range(height):
+            row = raw[y * stride:y * stride + width * 4]
+            o = y * width * 3
+            out[o:o + width * 3:3] = row[2::4]
+            out[o + 1:o + width * 3:3] = row[1::4]
+            out[o + 2:o + width * 3:3] = row[0::4]
+        return cls(width, height, out)
+
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
         return tuple(self.rgb[i:i + 3])
@@ -343,15 +356,7 @@ class XConnection:
             raw = ctypes.string_at(im.data, stride * h)
         finally:
             self.x.XDestroyImage(img)
-        out = bytearray(w * h * 3)
-        for y in range(h):
-            row = raw[y * stride:y * stride + w * 4]
-            o = y * w * 3
-            # 32-bit little-endian pixels: blue, green, red, pad.
-            out[o:o + w * 3:3] = row[2::4]
-            out[o + 1:o + w * 3:3] = row[1::4]
-            out[o + 2:o + w * 3:3] = row[0::4]
-        return Image(w, h, out)
+        return Image.from_bgrx(w, h, raw, stride)
 
     def watch(self, window):
         """Starts collecting the window's map, size, position and destroy
