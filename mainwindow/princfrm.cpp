@@ -139,6 +139,15 @@ void TQuelmiraBox::KeepAskedSize(bool fromWindowSystem)
 void TQuelmiraBox::SetClientSize(int width, int height)
 {
     const QSize asked(width, height);
+    if (size().isEmpty()) {
+        // Qt has unmapped the window (no width) and maps it again at the
+        // new size: a tiling window manager decides then whether it floats,
+        // so the size must be the only one before that.
+        setMinimumSize(minimumSize().boundedTo(asked));
+        setMaximumSize(asked);
+        setMinimumSize(asked); // this maps it
+        return;
+    }
     setMinimumSize(minimumSize().boundedTo(asked));
     setMaximumSize(maximumSize().expandedTo(asked));
     resize(asked);

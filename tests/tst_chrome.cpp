@@ -45,6 +45,36 @@ private:
     }
 };
 
+namespace {
+
+// Qt unmaps a window of no width and maps it again at its next size; a
+// tiling window manager decides at that moment whether to float it, so the
+// size must already be the only one. Records each map that was not.
+class MapWatcher : public QObject
+{
+public:
+    explicit MapWatcher(QWindow *window) : m_window(window) { window->installEventFilter(this); }
+    QStringList loose;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show
+            && (m_window->minimumSize() != m_window->maximumSize()
+                || m_window->minimumSize() != m_window->size()))
+            loose << QStringLiteral("shown at %1x%2 with sizes %3x%4 to %5x%6")
+                         .arg(m_window->width()).arg(m_window->height())
+                         .arg(m_window->minimumWidth()).arg(m_window->minimumHeight())
+                         .arg(m_window->maximumWidth()).arg(m_window->maximumHeight());
+        return false;
+    }
+
+private:
+    QWindow *m_window;
+};
+
+} // namespace
+
 void TestChrome::ticks_data()
 {
     QTest::addColumn<bool>("rolledUp");
@@ -73,6 +103,7 @@ void TestChrome::ticks()
     QVERIFY(w.ui->Timer1->Enabled());
     // Step the animation by hand: the real ticks are not waited for here.
     w.ui->Timer1->setEnabled(false);
+    MapWatcher maps(w.windowHandle());
     for (int i = 0; i < sizes.size(); ++i) {
         QVERIFY2(w.isVisible(), qPrintable(QStringLiteral("closed before tick %1").arg(i + 1)));
         w.Timer1Timer();
@@ -81,6 +112,7 @@ void TestChrome::ticks()
         QCOMPARE(w.pos(), corner);
     }
     QVERIFY(!w.isVisible());
+    QVERIFY2(maps.loose.isEmpty(), qPrintable(maps.loose.join(QStringLiteral("; "))));
 }
 
 void TestChrome::animationRunsToTheEnd()
