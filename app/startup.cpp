@@ -98,9 +98,8 @@ QString QtTranslationsDirectory()
 #endif
 }
 
-QStringList InstallStandInFonts()
+void InstallStandInFonts()
 {
-    QStringList stoodIn;
 #ifdef Q_OS_WIN
     const struct { const char *family, *standIn, *file; } faces[] = {
         {"Arial", "Liberation Sans", ":/fonts/LiberationSans-Bold.ttf"},
@@ -115,10 +114,8 @@ QStringList InstallStandInFonts()
             continue;
         // Asked for the missing family, Qt then takes the stand-in.
         QFont::insertSubstitution(family, QString::fromLatin1(face.standIn));
-        stoodIn << family;
     }
 #endif
-    return stoodIn;
 }
 
 bool LoadQtTranslation(const QString &directory)

@@ -4,7 +4,6 @@
 
 #include <QLibraryInfo>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -31,9 +30,8 @@ bool LoadQtTranslation(const QString &directory = QtTranslationsDirectory());
 // Windows: where the system lacks "Arial" or "Arial Narrow" (Arial Narrow
 // comes only with some office suites; Wine has neither), the program's own
 // metric-compatible faces stand in, so that every caption fits as designed.
-// Returns the families that were stood in for. Elsewhere fontconfig's
-// aliases already do this, and it does nothing.
-QStringList InstallStandInFonts();
+// Elsewhere fontconfig's aliases already do this, and it does nothing.
+void InstallStandInFonts();
 
 // Builds the one main window (this runs the first refresh, for 140 cm); the
 // window deletes itself when closed, which ends the program.

@@ -3,10 +3,10 @@
 #include <QLocale>
 #include <QString>
 
-#include <iterator>
-
 #ifdef Q_OS_WIN
 #include <windows.h>
+
+#include <iterator>
 #endif
 
 namespace Regional {

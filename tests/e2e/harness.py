@@ -87,6 +87,9 @@ def _i3_config():
         return "".join(l for l in f if not l.startswith("exec i3-config-wizard"))
 
 
+# What a bare server does: no window manager moves, keeps or iconifies.
+BARE_SERVER = WindowManager((), minimises=False)
+
 # The desktops a run can start on the server, by name.
 WINDOW_MANAGERS = {
     "openbox": WindowManager(("openbox", "--sm-disable")),
@@ -415,6 +418,8 @@ class Display:
         self.size = size
         self.proc = None
         self.wm = wm
+        # What the server's window manager does, or the bare server.
+        self.desktop = WINDOW_MANAGERS[wm] if wm else BARE_SERVER
         self.wm_proc = None
         self.helper_procs = []
         self.name = None
@@ -459,7 +464,7 @@ class Display:
         env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def _start_wm(self, workdir):
-        desktop = WINDOW_MANAGERS[self.wm]
+        desktop = self.desktop
         env = dict(self.env)
         # Its settings and cache stay in the run's own directory.
         for var in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"):
@@ -594,11 +599,6 @@ def size_hints(display, window):
                 w, _, h = line.split(key, 1)[1].strip().partition(" by ")
                 found[kind] = (int(w), int(h))
     return found.get("minimum"), found.get("maximum")
-
-
-def wm_place_kept(display):
-    """Whether the window manager (if any) keeps the place the program asks for."""
-    return not display.wm or WINDOW_MANAGERS[display.wm].keeps_place
 
 
 # ---- The program ----
