@@ -57,22 +57,22 @@ STANDING_LABELS = {
 FRAME_TONE = (50, 128, 151)
 GREY = (128, 128, 128)
 
-REQUIRED_TOOLS = ("Xvfb", "xdotool", "xwininfo", "xprop")
+REQUIRED_TOOLS = ("Xvfb", "xdotool", "xwininfo", "xprop", "dbus-daemon")
 
 
 class WindowManager:
     """A desktop's window manager as a run starts it on the server: its
     command ("{workdir}" stands for the run's directory), the helpers started
-    before it, whether it needs a session bus, whether it iconifies and
+    before it, whether it iconifies and
     whether it keeps the place the program asks for (a tiling one floats the
     window where it likes), whether it keeps a moved window on the screen and
     whether it applies only the latest of the sizes asked for since its last
     frame, and the smallest size it gives a floating window."""
 
-    def __init__(self, command, helpers=(), bus=False, minimises=True, keeps_place=True,
+    def __init__(self, command, helpers=(), minimises=True, keeps_place=True,
                  keeps_on_screen=False, skips_sizes=False, floating_minimum=(0, 0), config=None,
                  env=None, start_seconds=15):
-        self.command, self.helpers, self.bus = command, helpers, bus
+        self.command, self.helpers = command, helpers
         self.skips_sizes, self.floating_minimum = skips_sizes, floating_minimum
         self.env = env or {}
         self.minimises, self.keeps_place = minimises, keeps_place
@@ -95,13 +95,13 @@ WINDOW_MANAGERS = {
     "openbox": WindowManager(("openbox", "--sm-disable")),
     "i3": WindowManager(("i3", "-c", "{workdir}/i3.config"), minimises=False, keeps_place=False,
                         floating_minimum=(75, 50), config=("i3.config", _i3_config)),
-    "xfwm4": WindowManager(("xfwm4", "--compositor=off", "--sm-client-disable"), bus=True),
-    "mutter": WindowManager(("mutter", "--x11", "--replace", "--sm-disable"), bus=True,
+    "xfwm4": WindowManager(("xfwm4", "--compositor=off", "--sm-client-disable")),
+    "mutter": WindowManager(("mutter", "--x11", "--replace", "--sm-disable"),
                             keeps_on_screen=True, skips_sizes=True),
     # Without its global shortcuts daemon it ignores Alt+Tab and Alt+F4; it
     # takes a while to start. With its compositing on Xvfb's software
     # OpenGL the server went down once mid-run: left off, as without 3D.
-    "kwin": WindowManager(("kwin_x11", "--replace"), helpers=(("kglobalaccel5",),), bus=True,
+    "kwin": WindowManager(("kwin_x11", "--replace"), helpers=(("kglobalaccel5",),),
                           keeps_on_screen=True, env={"KWIN_COMPOSE": "N"}, start_seconds=60),
 }
 
@@ -140,7 +140,6 @@ def missing_tools(wm=None):
     if wm:
         desktop = WINDOW_MANAGERS[wm]
         tools += (desktop.command[0],) + tuple(h[0] for h in desktop.helpers)
-        tools += ("dbus-daemon",) if desktop.bus else ()
     return [t for t in tools if shutil.which(t) is None]
 
 
@@ -441,6 +440,11 @@ class Display:
             raise Failure("could not start Xvfb on any display from :%d to :%d" % (first, last))
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("XAUTHORITY", None)
+        # A session has its bus, shared by the desktop and the program.
+        # Without one, D-Bus would start a bus of its own for the display
+        # from inside the program's start (X11 autolaunch), which has held a
+        # start for over 15 s.
+        self._start_bus(self.env)
         self.conn = XConnection(self.name)
         if wm:
             self._start_wm(workdir)
@@ -452,8 +456,8 @@ class Display:
         log.close()
         return proc
 
-    def _start_bus(self, env, workdir):
-        """A private session bus for the desktop's own services."""
+    def _start_bus(self, env):
+        """A private session bus."""
         proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                                 env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                 stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent, text=True)
@@ -474,8 +478,6 @@ class Display:
             with open(os.path.join(workdir, name), "w") as f:
                 f.write(text())
         env.update(desktop.env)
-        if desktop.bus:
-            self._start_bus(env, workdir)
         for helper in desktop.helpers:
             self.helper_procs.append(self._spawn(list(helper), env, workdir, "%s.log" % helper[0]))
         command = [a.replace("{workdir}", workdir) for a in desktop.command]
