@@ -24,7 +24,7 @@ endef
 define deb
 	@rm -rf $(1)/package
 	@cd $(1) && cpack -G DEB -B package
-	@desktop/check-deb.sh $(1)/package/quelmira_*.deb
+	@desktop/check-deb.sh $(1)/package/quelmira_*.deb $(1)/quelmira
 endef
 
 all: build
