@@ -10,16 +10,17 @@ if(NOT QUELMIRA_HARDENING OR QUELMIRA_SANITIZE OR EMSCRIPTEN)
 endif()
 
 if(WIN32)
-    # mingw-w64: the stack protector and the checked copies of the string
-    # functions come from GCC's libssp, linked statically as everything else.
-    # ASLR with high entropy and DEP are the linker's defaults; said here so
-    # that they stay. No link time stamp: the same sources give the same file.
-    add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+    # mingw-w64: the stack protector, and the checked string functions that
+    # _FORTIFY_SOURCE calls, come from GCC's libssp, which the compiler
+    # driver links (statically, as everything else) when the link is given
+    # the stack protector too. ASLR with high entropy and DEP are the
+    # linker's defaults; said here so that they stay. No link time stamp:
+    # the same sources give the same file.
+    add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security
+                        -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
     add_compile_definitions(_FORTIFY_SOURCE=2)
-    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
     add_link_options(-fstack-protector-strong
                      LINKER:--dynamicbase,--high-entropy-va,--nxcompat,--no-insert-timestamp)
-    link_libraries(ssp)
     return()
 endif()
 

@@ -69,12 +69,12 @@ if [ -f "$program" ]; then
     # line says no. Stack clash probes show only in functions whose frame
     # needs them, and the program has none: "unknown" then, and the flags
     # below tell whether it was built with them.
-    report=$(hardening-check "$program" | tail -n +2) || true
+    report=$(hardening-check "$program" 2>/dev/null | tail -n +2) || true
     while IFS= read -r line; do
         case $line in
         *": yes"*) ;;
         *"Stack clash protection: unknown, no -fstack-clash-protection instructions found") ;;
-        *"Control flow integrity: no"*) [ "$arch" = amd64 ] && complain "hardening-check:$line" ;;
+        *"Control flow integrity: no"*) if [ "$arch" = amd64 ]; then complain "hardening-check:$line"; fi ;;
         *) complain "hardening-check:$line" ;;
         esac
     done <<<"$report"
