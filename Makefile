@@ -10,10 +10,16 @@ WERROR         ?= OFF
 CMAKE_FLAGS    := -DQUELMIRA_WERROR=$(WERROR)
 ARM64_BUILD    ?= build-arm64
 WINDOWS_BUILD  ?= build-windows
+# Every output carries the time of the last commit instead of the build's
+# (rcc's resource dates, the files in the packages), so that a build repeats.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
 
 .PHONY: all deps configure build run test artwork bench fuzz test-sanitize package package-check \
         deps-arm64 arm64 test-arm64 package-arm64 \
-        deps-windows windows package-windows test-windows clean
+        deps-windows windows-configure windows package-windows test-windows check-reproducible clean
 
 # Every test of a build directory, by CTest; the Qt ones on the offscreen platform.
 define run_tests
@@ -24,7 +30,7 @@ endef
 define deb
 	@rm -rf $(1)/package
 	@cd $(1) && cpack -G DEB -B package
-	@desktop/check-deb.sh $(1)/package/quelmira_*.deb
+	@desktop/check-deb.sh $(1)/package/quelmira_*.deb $(1)/quelmira
 endef
 
 all: build
@@ -100,12 +106,14 @@ package-arm64: arm64
 deps-windows:
 	@scripts/install-deps-windows
 
-windows: deps-windows
+windows-configure: deps-windows
 	@prefix=$$(scripts/build-qt-windows) && \
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
 	    -DCMAKE_PREFIX_PATH="$$prefix" -DQT_HOST_PATH=/usr \
 	    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
 	    -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+
+windows: windows-configure
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # build-windows/package: the installer (NSIS) and the zip.
@@ -116,6 +124,12 @@ package-windows: windows
 
 test-windows: package-windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Two fresh clones of HEAD at different paths, built one after the other:
+# their .deb (and quelmira.exe with its installer, once the Windows Qt is
+# built) must be the same bytes.
+check-reproducible: deps
+	@scripts/check-reproducible
 
 clean:
 	rm -rf $(BUILD) $(ARM64_BUILD) $(WINDOWS_BUILD)

@@ -23,4 +23,8 @@ set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
 # Programs run with the multiarch arm64 loader and C library, the ones the
 # arm64 Qt was installed with; the cross toolchain's own copy can be of
 # another Debian revision, and a loader and C library that differ hang.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /)
+# The program is built with branch protection, whose pointer authentication
+# codes qemu computes by default with the architecture's own cipher, in
+# software: that doubles the tests' time. Its implementation-defined one
+# still signs and checks every return address, at a fraction of the cost.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L / -cpu max,pauth-impdef=on)

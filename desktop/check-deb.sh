@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Checks a built .deb: its control fields, its file list (dpkg-deb -c) and,
-# unpacked, the same installed-tree checks as a plain install.
-# Usage: check-deb.sh <package.deb>
+# Checks a built .deb: its control fields, its file list (dpkg-deb -c),
+# lintian, the packaged program's hardening and, unpacked, the same
+# installed-tree checks as a plain install. Given the unstripped program it
+# was packaged from, also the flags its code was compiled with.
+# Usage: check-deb.sh <package.deb> [<unstripped program>]
 set -euo pipefail
 
-deb=${1:?usage: check-deb.sh <package.deb>}
+deb=${1:?usage: check-deb.sh <package.deb> [<unstripped program>]}
+built=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 fail=0
 complain() { echo "FAIL: $*" >&2; fail=1; }
@@ -46,6 +49,50 @@ esac
 if [ -n "$machine" ] && [ -f "$tree/usr/bin/quelmira" ]; then
     file -b "$tree/usr/bin/quelmira" | grep -q "^ELF 64-bit LSB .*, $machine," \
         || complain "Architecture $arch, but usr/bin/quelmira is $(file -b "$tree/usr/bin/quelmira")"
+fi
+
+# Debian's rules for a package: no error and no warning.
+rc=0
+out=$(lintian --fail-on error,warning "$deb" 2>&1) || rc=$?
+grep -v '^running with root privileges' <<<"$out" >&2 || true
+[ $rc -eq 0 ] || complain "lintian found errors or warnings"
+
+changes=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/quelmira/changelog.gz 2>/dev/null \
+          | gzip -dc 2>/dev/null | dpkg-parsechangelog -l- -SVersion 2>/dev/null) || true
+[ "$changes" = "$(field Version)" ] \
+    || complain "the changelog's last entry is version '$changes', the package's $(field Version)"
+
+program=$tree/usr/bin/quelmira
+if [ -f "$program" ]; then
+    if readelf -S "$program" | grep -q " \\.comment "; then complain "usr/bin/quelmira keeps its .comment section"; fi
+    # hardening-check reads the x86 control-flow mark only; on arm64 that
+    # line says no. Stack clash probes show only in functions whose frame
+    # needs them, and the program has none: "unknown" then, and the flags
+    # below tell whether it was built with them.
+    report=$(hardening-check "$program" 2>/dev/null | tail -n +2) || true
+    while IFS= read -r line; do
+        case $line in
+        *": yes"*) ;;
+        *"Stack clash protection: unknown, no -fstack-clash-protection instructions found") ;;
+        *"Control flow integrity: no"*) if [ "$arch" = amd64 ]; then complain "hardening-check:$line"; fi ;;
+        *) complain "hardening-check:$line" ;;
+        esac
+    done <<<"$report"
+fi
+if [ -n "$built" ]; then
+    # Every compile unit in the program is ours and must carry the flags.
+    case $arch in
+        amd64) wanted=(-fstack-protector-strong -fstack-clash-protection -fcf-protection=full) ;;
+        arm64) wanted=(-fstack-protector-strong -fstack-clash-protection -mbranch-protection=standard) ;;
+        *) wanted=() ;;
+    esac
+    producers=$(readelf --debug-dump=info "$built" | sed -n 's/.*DW_AT_producer *:.*): //p' | sort -u)
+    [ -n "$producers" ] || complain "$built has no compile units to read"
+    while IFS= read -r producer; do
+        for flag in "${wanted[@]}"; do
+            grep -q -- " $flag\( \|$\)" <<<"$producer" || complain "compiled without $flag: $producer"
+        done
+    done <<<"$producers"
 fi
 
 exit $fail

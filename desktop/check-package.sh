@@ -12,4 +12,4 @@ trap 'rm -rf "$out"' EXIT
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >/dev/null
 debs=("$out"/*.deb)
 [ -f "${debs[0]}" ] || { echo "FAIL: cpack made no .deb" >&2; exit 1; }
-"$here/check-deb.sh" "${debs[0]}"
+"$here/check-deb.sh" "${debs[0]}" "$build/quelmira"

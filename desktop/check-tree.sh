@@ -13,12 +13,15 @@ complain() { echo "FAIL: $*" >&2; fail=1; }
 expected=(
     bin/quelmira
     share/applications/$id.desktop
+    share/doc/quelmira/changelog.gz
     share/doc/quelmira/copyright
     share/icons/hicolor/128x128/apps/$id.png
     share/icons/hicolor/256x256/apps/$id.png
     share/icons/hicolor/32x32/apps/$id.png
     share/icons/hicolor/48x48/apps/$id.png
     share/icons/hicolor/64x64/apps/$id.png
+    share/man/en/man1/quelmira.1.gz
+    share/man/man1/quelmira.1.gz
     share/metainfo/$id.metainfo.xml
 )
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
