@@ -730,12 +730,21 @@ class Program:
 
     def focus(self):
         """Activates the window: through the window manager when there is
-        one; a bare X server gives a new window no focus, so it gets the
-        keyboard focus as a window manager would give it."""
+        one, as a taskbar button does, until it has raised the window; a
+        bare X server gives a new window no focus, so it gets the keyboard
+        focus as a window manager would give it."""
         if self.display.wm:
             self.display.xdotool("windowactivate", "--sync", self.window)
+            wait_for(self.raised, 5, "the window manager to raise the activated window")
         else:
             self.display.xdotool("windowfocus", "--sync", self.window)
+
+    def raised(self):
+        """Whether the window manager stacks the window above all the others
+        it manages."""
+        out = self.display.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        ids = out.split("#", 1)[1].split(",") if "#" in out else []
+        return [int(i, 16) for i in ids[-1:]] == [self.window]
 
     def mapped(self):
         info = window_info(self.display, self.window)
