@@ -741,10 +741,14 @@ class Program:
 
     def raised(self):
         """Whether the window manager stacks the window above all the others
-        it manages."""
-        out = self.display.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
-        ids = out.split("#", 1)[1].split(",") if "#" in out else []
-        return [int(i, 16) for i in ids[-1:]] == [self.window]
+        it manages. xfwm4 gives no stacking order while it manages only one
+        window (the active one, once activated)."""
+        out = self.display.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW")
+        stacking, active = out.splitlines()[:2]
+        if "#" not in stacking:
+            stacking = active
+        ids = stacking.split("#", 1)[1].split(",")
+        return int(ids[-1 if stacking is not active else 0], 16) == self.window
 
     def mapped(self):
         info = window_info(self.display, self.window)
