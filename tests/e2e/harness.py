@@ -765,11 +765,14 @@ class Program:
         self.display.xdotool("windowminimize", self.window)
         wait_for(self.iconic, 5, "the window to be minimised")
 
-    def restore(self):
-        """Activates the minimised window again, as its taskbar button does."""
+    def restore(self, shown, what):
+        """Activates the minimised window again, as its taskbar button does,
+        and waits until the whole window shows shown again (the inputs left
+        out). A compositing window manager first plays an animation, which
+        a loaded machine slows to frames that hold still for a while."""
         self.focus()
         wait_for(lambda: not self.iconic(), 5, "the window to be restored")
-        self.wait_painted()
+        wait_shot_equal(self, (0, 0, WIN_W, WIN_H), shown, masks=INPUTS, what=what)
 
     def shot(self, box, masks=()):
         """The window's pixels under box (window coordinates)."""
