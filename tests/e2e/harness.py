@@ -68,15 +68,14 @@ class WindowManager:
     command ("{workdir}" stands for the run's directory), the helpers started
     before it, whether it iconifies and
     whether it keeps the place the program asks for (a tiling one floats the
-    window where it likes), whether it keeps a moved window on the screen and
-    whether it applies only the latest of the sizes asked for since its last
-    frame, and the smallest size it gives a floating window."""
+    window where it likes), whether it keeps a moved window on the screen,
+    and the smallest size it gives a floating window."""
 
     def __init__(self, command, helpers=(), minimises=True, keeps_place=True,
-                 keeps_on_screen=False, skips_sizes=False, floating_minimum=(0, 0), config=None,
+                 keeps_on_screen=False, floating_minimum=(0, 0), config=None,
                  env=None, start_seconds=15):
         self.command, self.helpers = command, helpers
-        self.skips_sizes, self.floating_minimum = skips_sizes, floating_minimum
+        self.floating_minimum = floating_minimum
         self.env = env or {}
         self.minimises, self.keeps_place = minimises, keeps_place
         self.keeps_on_screen = keeps_on_screen
@@ -100,7 +99,7 @@ WINDOW_MANAGERS = {
                         floating_minimum=(75, 50), config=("i3.config", _i3_config)),
     "xfwm4": WindowManager(("xfwm4", "--compositor=off", "--sm-client-disable")),
     "mutter": WindowManager(("mutter", "--x11", "--replace", "--sm-disable"),
-                            keeps_on_screen=True, skips_sizes=True),
+                            keeps_on_screen=True),
     # Without its global shortcuts daemon it ignores Alt+Tab and Alt+F4; it
     # takes a while to start. With its compositing on Xvfb's software
     # OpenGL the server went down once mid-run: left off, as without 3D.
