@@ -70,16 +70,18 @@ if [ -f "$program" ]; then
     # needs them, and the program has none: "unknown" then, and the flags
     # below tell whether it was built with them.
     report=$(hardening-check "$program" 2>/dev/null | tail -n +2) || true
+    # A build without the hardening (the sanitizer build) has nothing to check here.
+    [ "${QUELMIRA_HARDENED:-1}" = 1 ] || report=""
     while IFS= read -r line; do
         case $line in
-        *": yes"*) ;;
+        ""|*": yes"*) ;;
         *"Stack clash protection: unknown, no -fstack-clash-protection instructions found") ;;
         *"Control flow integrity: no"*) if [ "$arch" = amd64 ]; then complain "hardening-check:$line"; fi ;;
         *) complain "hardening-check:$line" ;;
         esac
     done <<<"$report"
 fi
-if [ -n "$built" ]; then
+if [ -n "$built" ] && [ "${QUELMIRA_HARDENED:-1}" = 1 ]; then
     # Every compile unit in the program is ours and must carry the flags.
     case $arch in
         amd64) wanted=(-fstack-protector-strong -fstack-clash-protection -fcf-protection=full) ;;

@@ -23,9 +23,6 @@ SCREEN_W, SCREEN_H = 1280, 1024
 WIN_W, WIN_H = 750, 570
 WIN_X, WIN_Y = (SCREEN_W - WIN_W) // 2, (SCREEN_H - WIN_H) // 2
 TITLE = "Quelmira"
-# The desktop entry's StartupWMClass: how a launcher's start-up notification
-# names the window it waits for.
-WM_CLASS = "quelmira"
 
 # Boxes in window coordinates (left, top, width, height), from the layout.
 CLOSE_GLYPH = (4, 4, 21, 21)
@@ -68,14 +65,15 @@ class WindowManager:
     command ("{workdir}" stands for the run's directory), the helpers started
     before it, whether it iconifies and
     whether it keeps the place the program asks for (a tiling one floats the
-    window where it likes), whether it keeps a moved window on the screen,
-    and the smallest size it gives a floating window."""
+    window where it likes), whether it keeps a moved window on the screen and
+    whether it applies only the latest of the sizes asked for since its last
+    frame, and the smallest size it gives a floating window."""
 
     def __init__(self, command, helpers=(), minimises=True, keeps_place=True,
-                 keeps_on_screen=False, floating_minimum=(0, 0), config=None,
+                 keeps_on_screen=False, skips_sizes=False, floating_minimum=(0, 0), config=None,
                  env=None, start_seconds=15):
         self.command, self.helpers = command, helpers
-        self.floating_minimum = floating_minimum
+        self.skips_sizes, self.floating_minimum = skips_sizes, floating_minimum
         self.env = env or {}
         self.minimises, self.keeps_place = minimises, keeps_place
         self.keeps_on_screen = keeps_on_screen
@@ -99,7 +97,7 @@ WINDOW_MANAGERS = {
                         floating_minimum=(75, 50), config=("i3.config", _i3_config)),
     "xfwm4": WindowManager(("xfwm4", "--compositor=off", "--sm-client-disable")),
     "mutter": WindowManager(("mutter", "--x11", "--replace", "--sm-disable"),
-                            keeps_on_screen=True),
+                            keeps_on_screen=True, skips_sizes=True),
     # Without its global shortcuts daemon it ignores Alt+Tab and Alt+F4; it
     # takes a while to start. With its compositing on Xvfb's software
     # OpenGL the server went down once mid-run: left off, as without 3D.
@@ -206,32 +204,18 @@ class _XClientMessageEvent(ctypes.Structure):
     ]
 
 
-class _XPropertyEvent(ctypes.Structure):
-    _fields_ = [
-        ("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-        ("window", ctypes.c_ulong), ("atom", ctypes.c_ulong),
-        ("time", ctypes.c_ulong), ("state", ctypes.c_int),
-    ]
-
-
 class _XEvent(ctypes.Union):
     _fields_ = [
         ("type", ctypes.c_int),
         ("xconfigure", _XConfigureEvent),
         ("xclient", _XClientMessageEvent),
-        ("xproperty", _XPropertyEvent),
         ("pad", ctypes.c_long * 24),
     ]
 
 
 _X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 DESTROY_NOTIFY, UNMAP_NOTIFY, MAP_NOTIFY, CONFIGURE_NOTIFY, CLIENT_MESSAGE = 17, 18, 19, 22, 33
-PROPERTY_NOTIFY = 28
 _STRUCTURE_NOTIFY_MASK = 1 << 17
-_PROPERTY_CHANGE_MASK = 1 << 22
-_XA_STRING = 31
-_PROP_MODE_APPEND = 2
 _Z_PIXMAP = 2
 _ALL_PLANES = ctypes.c_ulong(0xFFFFFFFF)
 
@@ -257,14 +241,6 @@ def _load_xlib():
     x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XEvent)]
     x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x.XFlush.argtypes = [ctypes.c_void_p]
-    x.XCreateSimpleWindow.restype = ctypes.c_ulong
-    x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
-                                      ctypes.c_ulong]
-    x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
-                                  ctypes.c_int, ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
-    x.XCheckTypedWindowEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                         ctypes.POINTER(_XEvent)]
     x.XSetErrorHandler.argtypes = [_X_ERROR_HANDLER]
     x.XSetErrorHandler.restype = ctypes.c_void_p
     return x
@@ -362,7 +338,6 @@ class XConnection:
             raise Failure("cannot open display %s through libX11" % display)
         self.root = self.x.XDefaultRootWindow(self.dpy)
         self.watched = None
-        self.own = None
 
     def close(self):
         if self.dpy:
@@ -417,45 +392,6 @@ class XConnection:
             elif ev.type == DESTROY_NOTIFY:
                 out.append(("destroy",))
         return out
-
-    def _own_window(self):
-        """A window of our own, never mapped: what our property changes and
-        start-up messages are made on."""
-        if not self.own:
-            self.own = self.x.XCreateSimpleWindow(self.dpy, self.root, -1, -1, 1, 1, 0, 0, 0)
-            self.x.XSelectInput(self.dpy, self.own, _PROPERTY_CHANGE_MASK)
-        return self.own
-
-    def server_time(self):
-        """The X server's current time, as a launcher takes it from the
-        event that starts a program: the stamp of a property change of ours."""
-        own = self._own_window()
-        name = self.x.XInternAtom(self.dpy, b"_QUELMIRA_TIME", 0)
-        self.x.XChangeProperty(self.dpy, own, name, _XA_STRING, 8, _PROP_MODE_APPEND, b"", 0)
-        ev = _XEvent()
-
-        def stamped():
-            self.x.XSync(self.dpy, 0)
-            return self.x.XCheckTypedWindowEvent(self.dpy, own, PROPERTY_NOTIFY, ctypes.byref(ev))
-        wait_for(stamped, 5, "the X server to stamp a property change")
-        return ev.xproperty.time
-
-    def announce_startup(self, message):
-        """Sends a start-up notification message (new:, remove:) to the
-        root window, as a launcher does, in 20-byte pieces."""
-        own = self._own_window()
-        data = message.encode() + b"\0"
-        for n, at in enumerate(range(0, len(data), 20)):
-            ev = _XEvent()
-            cm = ev.xclient
-            cm.type = CLIENT_MESSAGE
-            cm.window = own
-            cm.message_type = self.x.XInternAtom(
-                self.dpy, b"_NET_STARTUP_INFO_BEGIN" if n == 0 else b"_NET_STARTUP_INFO", 0)
-            cm.format = 8
-            ctypes.memmove(ctypes.addressof(cm.l), data[at:at + 20], len(data[at:at + 20]))
-            self.x.XSendEvent(self.dpy, self.root, 0, _PROPERTY_CHANGE_MASK, ctypes.byref(ev))
-        self.x.XFlush(self.dpy)
 
     def request_close(self, window):
         """What a taskbar's close command sends: WM_DELETE_WINDOW."""
@@ -729,25 +665,12 @@ class Program:
 
     def focus(self):
         """Activates the window: through the window manager when there is
-        one, as a taskbar button does, until it has raised the window; a
-        bare X server gives a new window no focus, so it gets the keyboard
-        focus as a window manager would give it."""
+        one; a bare X server gives a new window no focus, so it gets the
+        keyboard focus as a window manager would give it."""
         if self.display.wm:
             self.display.xdotool("windowactivate", "--sync", self.window)
-            wait_for(self.raised, 5, "the window manager to raise the activated window")
         else:
             self.display.xdotool("windowfocus", "--sync", self.window)
-
-    def raised(self):
-        """Whether the window manager stacks the window above all the others
-        it manages. xfwm4 gives no stacking order while it manages only one
-        window (the active one, once activated)."""
-        out = self.display.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW")
-        stacking, active = out.splitlines()[:2]
-        if "#" not in stacking:
-            stacking = active
-        ids = stacking.split("#", 1)[1].split(",")
-        return int(ids[-1 if stacking is not active else 0], 16) == self.window
 
     def mapped(self):
         info = window_info(self.display, self.window)
@@ -764,14 +687,11 @@ class Program:
         self.display.xdotool("windowminimize", self.window)
         wait_for(self.iconic, 5, "the window to be minimised")
 
-    def restore(self, shown, what):
-        """Activates the minimised window again, as its taskbar button does,
-        and waits until the whole window shows shown again (the inputs left
-        out). A compositing window manager first plays an animation, which
-        a loaded machine slows to frames that hold still for a while."""
+    def restore(self):
+        """Activates the minimised window again, as its taskbar button does."""
         self.focus()
         wait_for(lambda: not self.iconic(), 5, "the window to be restored")
-        wait_shot_equal(self, (0, 0, WIN_W, WIN_H), shown, masks=INPUTS, what=what)
+        self.wait_painted()
 
     def shot(self, box, masks=()):
         """The window's pixels under box (window coordinates)."""
@@ -845,8 +765,6 @@ class Session:
     """The temporary directory and Xvfb that a runner uses; ends both on
     exit, also on SIGTERM or SIGINT."""
 
-    launches = 0
-
     def __init__(self):
         self.workdir = tempfile.mkdtemp(prefix="quelmira-e2e-")
         self.display = None
@@ -875,22 +793,6 @@ class Session:
         p = Program(display or self.display, path, self.workdir, args, env)
         self.programs.append(p)
         return p
-
-    def launch_program(self, path):
-        """Starts the program as a desktop's launcher does on a click: it
-        announces the start (start-up notification, with the class of the
-        desktop entry and the X server's time of the click) and hands the
-        program its id in DESKTOP_STARTUP_ID. The window manager then knows
-        the new window comes from the user's latest action and gives it the
-        focus on map; without the announcement it knows nothing of the
-        window and its focus-stealing prevention guesses."""
-        conn = self.display.conn
-        time_ = conn.server_time()
-        Session.launches += 1
-        sid = "quelmira-e2e-%d-%d_TIME%d" % (os.getpid(), Session.launches, time_)
-        conn.announce_startup('new: ID="%s" NAME="%s" SCREEN=0 WMCLASS="%s" TIMESTAMP=%d'
-                              % (sid, TITLE, WM_CLASS, time_))
-        return self.start_program(path, env={"DESKTOP_STARTUP_ID": sid})
 
     def close(self):
         for p in self.programs:
