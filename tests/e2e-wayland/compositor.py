@@ -731,6 +731,16 @@ class Program(harness.Program):
     def pos(self):
         return self.geometry()[:2]
 
+    def pixels(self, box):
+        """The window's pixels under box, from the compositor's screen: the
+        only picture it hands out."""
+        x, y, _, _ = self.geometry()
+        return self.display.grab((x + box[0], y + box[1], box[2], box[3]))
+
+    def sync(self):
+        """Nothing to wait for: the compositor's screen holds only whole
+        frames of the program, as it committed them."""
+
     def click(self, wx, wy):
         x, y, _, _ = self.geometry()
         pointer = self.display.input

@@ -243,6 +243,11 @@ def _load_xlib():
     x.XFlush.argtypes = [ctypes.c_void_p]
     x.XSetErrorHandler.argtypes = [_X_ERROR_HANDLER]
     x.XSetErrorHandler.restype = ctypes.c_void_p
+    x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                             ctypes.POINTER(ctypes.c_ulong),
+                             ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                             ctypes.POINTER(ctypes.c_uint)]
+    x.XFree.argtypes = [ctypes.c_void_p]
     return x
 
 
@@ -338,16 +343,62 @@ class XConnection:
             raise Failure("cannot open display %s through libX11" % display)
         self.root = self.x.XDefaultRootWindow(self.dpy)
         self.watched = None
+        self.display_name = display
+        self.pinger = None
+        self.pings = 0
 
     def close(self):
+        if self.pinger:
+            self.x.XCloseDisplay(self.pinger)
+            self.pinger = None
         if self.dpy:
             self.x.XCloseDisplay(self.dpy)
             self.dpy = None
 
-    def grab(self, box=(0, 0, SCREEN_W, SCREEN_H)):
-        """The screen's pixels under box (screen coordinates), as RGB."""
+    def ping(self, window, timeout=10):
+        """Sends the window's client a window manager's ping and waits for
+        its answer. The client answers from its event loop, so when the
+        answer comes it has finished whatever it was doing when the ping
+        came in, a paint half put on the screen included."""
+        if self.pinger is None:
+            # A connection of its own, that only listens to the root
+            # window, where the answer goes (to its structure listeners).
+            self.pinger = self.x.XOpenDisplay(self.display_name.encode())
+            if not self.pinger:
+                raise Failure("cannot open display %s through libX11" % self.display_name)
+            self.x.XSelectInput(self.pinger, self.root, _STRUCTURE_NOTIFY_MASK)
+        dpy = self.pinger
+        protocols = self.x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+        ping = self.x.XInternAtom(dpy, b"_NET_WM_PING", 0)
+        self.pings += 1
+        token = 0x51000000 + self.pings
+        ev = _XEvent()
+        cm = ev.xclient
+        cm.type = CLIENT_MESSAGE
+        cm.window = window
+        cm.message_type = protocols
+        cm.format = 32
+        cm.l[0], cm.l[1], cm.l[2] = ping, token, window
+        self.x.XSendEvent(dpy, window, 0, 0, ctypes.byref(ev))
+        self.x.XFlush(dpy)
+        deadline = time.monotonic() + timeout
+        answer = _XEvent()
+        while time.monotonic() < deadline:
+            while self.x.XPending(dpy):
+                self.x.XNextEvent(dpy, ctypes.byref(answer))
+                a = answer.xclient
+                if (answer.type == CLIENT_MESSAGE and a.message_type == protocols
+                        and a.l[0] == ping and a.l[1] == token):
+                    return
+            time.sleep(0.005)
+        raise Failure("the program did not answer a ping within %.0f s" % timeout)
+
+    def grab(self, box=(0, 0, SCREEN_W, SCREEN_H), window=None):
+        """The screen's pixels under box (screen coordinates), as RGB; or,
+        given a window, that window's own pixels (box in its coordinates)."""
         left, top, w, h = box
-        img = self.x.XGetImage(self.dpy, self.root, left, top, w, h, _ALL_PLANES, _Z_PIXMAP)
+        img = self.x.XGetImage(self.dpy, window or self.root, left, top, w, h, _ALL_PLANES,
+                               _Z_PIXMAP)
         if not img:
             raise Failure("XGetImage failed")
         try:
@@ -392,6 +443,32 @@ class XConnection:
             elif ev.type == DESTROY_NOTIFY:
                 out.append(("destroy",))
         return out
+
+    def _tree(self, window):
+        """(parent, children bottom to top) of window."""
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, n = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.x.XQueryTree(self.dpy, window, ctypes.byref(root), ctypes.byref(parent),
+                                 ctypes.byref(children), ctypes.byref(n)):
+            raise Failure("window %d is gone" % window)
+        stack = [children[i] for i in range(n.value)]
+        if children:
+            self.x.XFree(children)
+        return parent.value, stack
+
+    def toplevel(self, window):
+        """The child of the root that holds window: a window manager's frame
+        around it, or the window itself."""
+        while True:
+            parent, _ = self._tree(window)
+            if parent == self.root:
+                return window
+            window = parent
+
+    def above(self, window, other):
+        """Whether window shows above other."""
+        _, stack = self._tree(self.root)
+        return stack.index(self.toplevel(window)) > stack.index(self.toplevel(other))
 
     def request_close(self, window):
         """What a taskbar's close command sends: WM_DELETE_WINDOW."""
@@ -641,8 +718,9 @@ class Program:
         return self.window
 
     def wait_painted(self, timeout=10):
-        """Waits until the window shows more than one colour and two grabs in
-        a row agree (the blinking caret of the inputs left out)."""
+        """Waits until the window shows more than one colour and holds still
+        over a round trip through the program's event loop (the blinking
+        caret of the inputs left out)."""
         state = {"last": None}
 
         def settled():
@@ -654,8 +732,23 @@ class Program:
             shot = self.shot((0, 0, w, h), masks=INPUTS)
             same = shot == state["last"] and len(shot.colours()) > 1
             state["last"] = shot
+            if not same:
+                self.sync()
             return same
         wait_for(settled, timeout, "the window to be painted", interval=0.1)
+
+    def sync(self):
+        """Returns once the program has been through its event loop since
+        this call: what it was painting then is whole on the window."""
+        self.display.conn.ping(self.window)
+
+    def quiet(self):
+        """Returns once whatever the input sent so far does has been painted:
+        the input is handled in the turn of the event loop that reads it,
+        and the paint it asks for is done in the turn after, or at the
+        latest the one after that."""
+        for _ in range(3):
+            self.sync()
 
     def geometry(self):
         info = window_info(self.display, self.window)
@@ -695,9 +788,13 @@ class Program:
 
     def shot(self, box, masks=()):
         """The window's pixels under box (window coordinates)."""
-        x, y, _, _ = self.geometry()
-        return self.display.grab((x + box[0], y + box[1], box[2], box[3])).crop(
+        return self.pixels(box).crop(
             (0, 0, box[2], box[3]), masks=[(m[0] - box[0], m[1] - box[1], m[2], m[3]) for m in masks])
+
+    def pixels(self, box):
+        """The window's own pixels under box: what the program painted,
+        also where a compositing window manager has yet to show it."""
+        return self.display.conn.grab(box, window=self.window)
 
     def click(self, wx, wy, button=1):
         x, y, _, _ = self.geometry()
@@ -732,13 +829,16 @@ class Program:
 
 
 def wait_shot_change(program, box, before, timeout=5, masks=()):
-    """Waits until the pixels under box differ from before and then hold still."""
+    """Waits until the pixels under box differ from before and then hold
+    still over a round trip through the program's event loop."""
     state = {"last": None}
 
     def changed():
         s = program.shot(box, masks)
         ok = s != before and s == state["last"]
-        state["last"] = s
+        state["last"] = s if s != before else None
+        if s != before and not ok:
+            program.sync()
         return s if ok else None
     return wait_for(changed, timeout, "the picture to change", interval=0.05)
 
@@ -750,13 +850,16 @@ def wait_shot_equal(program, box, expected, timeout=5, masks=(), what="the pictu
 
 
 def settle(program, box, timeout=5, masks=()):
-    """Waits until the pixels under box hold still for two grabs in a row."""
+    """Waits until the pixels under box hold still over a round trip through
+    the program's event loop."""
     state = {"last": None}
 
     def still():
         s = program.shot(box, masks)
         ok = s == state["last"]
         state["last"] = s
+        if not ok:
+            program.sync()
         return s if ok else None
     return wait_for(still, timeout, "the picture to settle", interval=0.05)
 
