@@ -817,6 +817,21 @@ class Program:
         except subprocess.TimeoutExpired:
             return None
 
+    def stacks(self):
+        """Where the program's threads are, from gdb: told with a run that
+        does not end when it should."""
+        if self.proc.poll() is not None or shutil.which("gdb") is None:
+            return "(no stacks: %s)" % ("it has ended" if self.proc.poll() is not None
+                                        else "gdb is missing")
+        try:
+            r = subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-nx",
+                                "-ex", "thread apply all bt 25"],
+                               stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                               timeout=120)
+        except subprocess.TimeoutExpired:
+            return "(no stacks: gdb took over 120 s)"
+        return "\n".join(l for l in r.stdout.splitlines() if l.startswith(("#", "Thread")))
+
     def stop(self):
         _stop(self.proc)
 
