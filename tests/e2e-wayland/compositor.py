@@ -348,14 +348,15 @@ class _Frames:
     def _read(self):
         n = self.size[0] * self.size[1] * 3
         while True:
-            data = b""
-            while len(data) < n:
-                chunk = self.pipe.read(n - len(data))
-                if not chunk:
+            data = bytearray(n)
+            view, got = memoryview(data), 0
+            while got < n:
+                read = self.pipe.readinto(view[got:])
+                if not read:
                     return
-                data += chunk
+                got += read
             with self.cond:
-                self.latest = data
+                self.latest = bytes(data)
                 self.count += 1
                 self.cond.notify_all()
 
@@ -514,8 +515,12 @@ class Mutter(Compositor):
             return None
         agent, node = wait_for(agent_ready, 20, "mutter's remote desktop session")
         self.input = _AgentInput(agent)
+        # A frame waiting for a busy reader is dropped for the next one: what
+        # the suite reads is the screen as it is now, not a queue of old ones.
         gst = self.spawn(["gst-launch-1.0", "-q", "pipewiresrc", "path=%d" % node,
-                          "always-copy=true", "!", "videoconvert", "!",
+                          "always-copy=true", "!", "queue", "leaky=downstream",
+                          "max-size-buffers=1", "max-size-bytes=0", "max-size-time=0",
+                          "!", "videoconvert", "!",
                           "video/x-raw,format=RGB,width=%d,height=%d" % self.size,
                           "!", "fdsink", "fd=1"], "gstreamer.log", self.env, pipes=True)
         self.frames = _Frames(gst.stdout, self.size)
