@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#ifndef _WIN32
+#ifdef QUELMIRA_PROBES_DISPLAY
 #include <xcb/xcb.h>
 
 #include <sys/socket.h>
@@ -22,7 +22,7 @@ const char *const NoDisplayMessage =
 
 namespace {
 
-#ifndef _WIN32
+#ifdef QUELMIRA_PROBES_DISPLAY
 bool isSet(const char *name)
 {
     const char *value = std::getenv(name);
@@ -127,8 +127,8 @@ void PlatformStartGuard::discardHeld()
     held.clear();
 }
 
-#ifdef _WIN32
-// Windows always has its desktop; Qt's windows platform needs no check.
+#ifndef QUELMIRA_PROBES_DISPLAY
+// Windows always has its desktop, and a web page its canvas: nothing to check.
 DisplayCheck::DisplayCheck() = default;
 DisplayCheck::~DisplayCheck() = default;
 void DisplayCheck::close() {}

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "display.h"
+#include "page.h"
 #include "princfrm.h"
 #include "tapplication.h"
 
@@ -8,7 +9,7 @@
 #include <QFontDatabase>
 #include <QTranslator>
 
-#ifndef Q_OS_WIN
+#ifdef QUELMIRA_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
 
@@ -19,7 +20,7 @@
 
 namespace {
 
-#ifndef Q_OS_WIN
+#ifdef QUELMIRA_FONTCONFIG
 
 // Loads the system's font configuration on a thread of its own while the
 // application object connects to the display and loads Qt's plugins; the
@@ -59,7 +60,7 @@ std::unique_ptr<TApplication> StartApplication(char *programName)
         std::fputs(NoDisplayMessage, stderr);
         return nullptr;
     }
-#ifndef Q_OS_WIN
+#ifdef QUELMIRA_FONTCONFIG
     FontConfigLoader fonts;
 #endif
     // QApplication keeps both for its whole life.
@@ -86,12 +87,13 @@ std::unique_ptr<TApplication> StartApplication(char *programName)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quelmira.Quelmira"));
     LoadQtTranslation();
     InstallStandInFonts();
+    Page::Attach(app.get());
     return app;
 }
 
 QString QtTranslationsDirectory()
 {
-#ifdef Q_OS_WIN
+#ifdef QUELMIRA_CARRIES_QT_FILES
     return QStringLiteral(":/i18n");
 #else
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -100,7 +102,7 @@ QString QtTranslationsDirectory()
 
 void InstallStandInFonts()
 {
-#ifdef Q_OS_WIN
+#ifdef QUELMIRA_CARRIES_QT_FILES
     const struct { const char *family, *standIn, *file; } faces[] = {
         {"Arial", "Liberation Sans", ":/fonts/LiberationSans-Bold.ttf"},
         {"Arial Narrow", "Liberation Sans Narrow", ":/fonts/LiberationSansNarrow-Bold.ttf"},

@@ -19,7 +19,7 @@ class TQuelmiraBox;
 std::unique_ptr<TApplication> StartApplication(char *programName);
 
 // Where Qt's own translations are: Qt's installed folder on Linux; on Windows
-// the program carries Qt's Portuguese one inside itself.
+// and in the browser the program carries Qt's Portuguese one inside itself.
 QString QtTranslationsDirectory();
 
 // Qt's own texts (the inputs' context menu, standard buttons) in Brazilian
@@ -27,12 +27,14 @@ QString QtTranslationsDirectory();
 // the translation is not installed there.
 bool LoadQtTranslation(const QString &directory = QtTranslationsDirectory());
 
-// Windows: where the system lacks "Arial" or "Arial Narrow" (Arial Narrow
-// comes only with some office suites; Wine has neither), the program's own
-// metric-compatible faces stand in, so that every caption fits as designed.
-// Elsewhere fontconfig's aliases already do this, and it does nothing.
+// Windows and the browser: where the system lacks "Arial" or "Arial Narrow"
+// (Arial Narrow comes only with some office suites; Wine has neither, and a
+// page has only Qt's own faces), the program's own metric-compatible faces
+// stand in, so that every caption fits as designed. On Linux fontconfig's
+// aliases already do this, and it does nothing.
 void InstallStandInFonts();
 
 // Builds the one main window (this runs the first refresh, for 140 cm); the
-// window deletes itself when closed, which ends the program.
+// window deletes itself when closed, which ends the program (in a web page,
+// the page then says so).
 TQuelmiraBox *CreateMainWindow();

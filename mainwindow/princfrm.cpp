@@ -95,6 +95,22 @@ void TQuelmiraBox::showCentred()
     if (screen)
         move(CentredPlace(size(), screen->availableGeometry()));
     show();
+#ifdef Q_OS_WASM
+    // In a web page Qt keeps a new window where it made it, at the page's
+    // corner, and the page may change size at any time (a tablet turned):
+    // the window is placed once shown, and again each time, by the same rule
+    // as its first place (the whole design width, also when rolled up).
+    if (screen) {
+        const auto place = [this, screen] {
+            const QPoint at = CentredPlace(QSize(DesignWidth, height()), screen->availableGeometry());
+            move(at);
+            if (QWindow *window = windowHandle())
+                window->setPosition(at);
+        };
+        place();
+        connect(screen, &QScreen::availableGeometryChanged, this, place);
+    }
+#endif
 }
 
 bool TQuelmiraBox::event(QEvent *event)

@@ -9,6 +9,7 @@
 #include "ttimer.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -321,26 +322,21 @@ void TestChrome::failureInHandlerShownInErrorBox()
     const QRect before = w.geometry();
     TTimer::setRefuseTimers(true);
 
-    QString caption, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        caption = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        box->accept();
-    });
-
     // WHEN the close glyph is clicked
     clickOn(w.ui->ImagemSair);
     TTimer::setRefuseTimers(false);
 
-    // THEN the failure is shown, and the window keeps its size and place
-    QCOMPARE(caption, QStringLiteral("Quelmira"));
-    QCOMPARE(text, QStringLiteral("Not enough timers available."));
-    QCOMPARE(icon, QMessageBox::Critical);
+    // THEN the failure is shown in a modal error box, and the window keeps
+    // its size and place
+    QTRY_VERIFY(QApplication::activeModalWidget());
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Quelmira"));
+    QCOMPARE(box->text(), QStringLiteral("Not enough timers available."));
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QPointer<QMessageBox> closed(box);
+    box->accept();
+    QTRY_VERIFY(!closed);
     QCOMPARE(w.geometry(), before);
     QVERIFY(!w.ui->Timer1->Enabled());
     QVERIFY(w.isVisible());

@@ -67,7 +67,13 @@ void TApplication::ShowException(const QString &message)
     QString text = message;
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
-    QMessageBox::critical(QApplication::activeWindow(), Title(), text);
+    // Shown without an event loop of its own: the handler that failed
+    // returns at once, as it must in a web page, which has no nested loops.
+    auto *box = new QMessageBox(QMessageBox::Critical, Title(), text, QMessageBox::Ok,
+                                QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
 }
 
 namespace {

@@ -19,7 +19,8 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // Shows the error box: title as caption, the message with a full stop.
+    // Shows the error box: title as caption, the message with a full stop;
+    // modal, but returns at once.
     static void ShowException(const QString &message);
 
 protected:

@@ -81,8 +81,14 @@ void TImage::setPicture(const QString &path)
         if (data.isEmpty()) {
             warnNotShown();
         } else {
+#if QT_CONFIG(thread)
             // Where no thread can be started, it decodes when first needed.
             const auto policy = std::launch::async | std::launch::deferred;
+#else
+            // Built without threads (for a web page), the combined policy
+            // would wait forever for a thread that cannot start.
+            const auto policy = std::launch::deferred;
+#endif
             m_decoding = std::async(policy, [this, path, data = std::move(data)]() mutable {
                 Decoded decoded;
                 // The stream goes as soon as it is decoded.

@@ -81,9 +81,11 @@ QByteArray icoFromPngs(const QList<QPair<int, QByteArray>> &images)
 
 bool writeIcons(const QDir &dir)
 {
-    const struct { int size; const char *name; } icons[] = {
-        {32, "icon.png"}, {48, "icon-48.png"}, {64, "icon-64.png"},
-        {128, "icon-128.png"}, {256, "icon-256.png"},
+    const struct { int size; const char *name; bool inIco; } icons[] = {
+        {32, "icon.png", true}, {48, "icon-48.png", true}, {64, "icon-64.png", true},
+        {128, "icon-128.png", true}, {256, "icon-256.png", true},
+        // The web page's, for its manifest: the sizes an installed app asks for.
+        {192, "icon-192.png", false}, {512, "icon-512.png", false},
     };
     QList<QPair<int, QByteArray>> forIco;
     for (const auto &icon : icons) {
@@ -93,7 +95,8 @@ bool writeIcons(const QDir &dir)
         if (!Drawing::Icon(icon.size).save(&buffer, "PNG")
             || !writeFile(dir.filePath(QString::fromLatin1(icon.name)), png))
             return false;
-        forIco.append({icon.size, png});
+        if (icon.inIco)
+            forIco.append({icon.size, png});
     }
     // The Windows program's icon, for its resources and its installer.
     return writeFile(dir.filePath(QStringLiteral("icon.ico")), icoFromPngs(forIco));

@@ -1,0 +1,3 @@
+#include "page.h"
+
+void Page::Attach(QApplication *) {}
