@@ -161,8 +161,17 @@ def _stop(proc, grace=2.0):
         os.kill(proc.pid, signal.SIGTERM)
         proc.wait(timeout=grace)
     except subprocess.TimeoutExpired:
-        os.kill(proc.pid, signal.SIGKILL)
-        proc.wait(timeout=grace)
+        try:
+            os.kill(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        # A killed process is gone once the kernel lets go of it: a machine
+        # busy writing to its disk can hold it for a while. The wait only
+        # guards against a hang.
+        try:
+            proc.wait(timeout=120)
+        except subprocess.TimeoutExpired:
+            pass
     except ProcessLookupError:
         pass
 
