@@ -11,5 +11,7 @@ int main(int, char *argv[])
     if (!app)
         return 1;
     CreateMainWindow()->showCentred();
-    return app->exec();
+    const int status = app->exec();
+    EndWithin(std::chrono::seconds(5), status);
+    return status;
 }

@@ -130,6 +130,19 @@ bool LoadQtTranslation(const QString &directory)
     return QCoreApplication::installTranslator(translator);
 }
 
+void EndWithin(std::chrono::seconds limit, int status)
+{
+    try {
+        std::thread([limit, status] {
+            std::this_thread::sleep_for(limit);
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread (a web page, where the loop never ends): nothing to guard.
+    }
+}
+
 TQuelmiraBox *CreateMainWindow()
 {
     QuelmiraBox = new TQuelmiraBox;

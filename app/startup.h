@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 class TApplication;
@@ -38,3 +39,11 @@ void InstallStandInFonts();
 // window deletes itself when closed, which ends the program (in a web page,
 // the page then says so).
 TQuelmiraBox *CreateMainWindow();
+
+// Once the event loop is over the program has nothing left to do but take Qt
+// down, and that can hang: Qt 6.4's Wayland connection may deadlock there
+// (its event thread waits for a read the main thread had prepared, while the
+// main thread waits for it to end), long after the window has gone. Should
+// the rest of the way out take longer than limit, the program ends then, with
+// status.
+void EndWithin(std::chrono::seconds limit, int status);
