@@ -10,6 +10,7 @@ WERROR         ?= OFF
 CMAKE_FLAGS    := -DQUELMIRA_WERROR=$(WERROR)
 ARM64_BUILD    ?= build-arm64
 WINDOWS_BUILD  ?= build-windows
+WEB_BUILD      ?= build-web
 # Every output carries the time of the last commit instead of the build's
 # (rcc's resource dates, the files in the packages), so that a build repeats.
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
@@ -19,7 +20,8 @@ endif
 
 .PHONY: all deps configure build run test artwork bench fuzz test-sanitize package package-check \
         deps-arm64 arm64 test-arm64 package-arm64 \
-        deps-windows windows-configure windows package-windows test-windows check-reproducible clean
+        deps-windows windows-configure windows package-windows test-windows check-reproducible \
+        deps-web web-configure web run-web clean
 
 # Every test of a build directory, by CTest; the Qt ones on the offscreen platform.
 define run_tests
@@ -131,5 +133,30 @@ test-windows: package-windows
 check-reproducible: deps
 	@scripts/check-reproducible
 
+# The browser: $(WEB_BUILD)/site, a folder any static web server serves as it
+# is, built with Debian's emscripten against a static Qt for WebAssembly that
+# scripts/build-qt-web builds once from Debian's source into a cache outside
+# the clone.
+deps-web:
+	@scripts/install-deps-web
+
+web-configure: deps-web
+	@prefix=$$(scripts/build-qt-web) && export EMSDK="$$prefix/emsdk" NODE_PATH=/usr/share/nodejs && \
+	"$$prefix/bin/qt-cmake" -S . -B $(WEB_BUILD) \
+	    -DQT_CHAINLOAD_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+	    -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" \
+	    -DQT_HOST_PATH=/usr \
+	    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
+	    -DJPEG_INCLUDE_DIR="$$prefix/include" -DJPEG_LIBRARY="$$prefix/lib/libjpeg.a" \
+	    -DCMAKE_BUILD_TYPE=MinSizeRel $(CMAKE_FLAGS) >/dev/null
+
+web: web-configure
+	@prefix=$$(scripts/build-qt-web --prefix) && export EMSDK="$$prefix/emsdk" NODE_PATH=/usr/share/nodejs && \
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the site on this machine only and prints its address.
+run-web: web
+	@web/serve $(WEB_BUILD)/site
+
 clean:
-	rm -rf $(BUILD) $(ARM64_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ARM64_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)
