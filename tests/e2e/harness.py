@@ -225,6 +225,7 @@ class _XEvent(ctypes.Union):
 _X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 DESTROY_NOTIFY, UNMAP_NOTIFY, MAP_NOTIFY, CONFIGURE_NOTIFY, CLIENT_MESSAGE = 17, 18, 19, 22, 33
 _STRUCTURE_NOTIFY_MASK = 1 << 17
+_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 _Z_PIXMAP = 2
 _ALL_PLANES = ctypes.c_ulong(0xFFFFFFFF)
 
@@ -371,11 +372,13 @@ class XConnection:
         came in, a paint half put on the screen included."""
         if self.pinger is None:
             # A connection of its own, that only listens to the root
-            # window, where the answer goes (to its structure listeners).
+            # window, where the answer goes: Qt sends it to the root's
+            # structure listeners, Wine to its substructure listeners.
             self.pinger = self.x.XOpenDisplay(self.display_name.encode())
             if not self.pinger:
                 raise Failure("cannot open display %s through libX11" % self.display_name)
-            self.x.XSelectInput(self.pinger, self.root, _STRUCTURE_NOTIFY_MASK)
+            self.x.XSelectInput(self.pinger, self.root,
+                                _STRUCTURE_NOTIFY_MASK | _SUBSTRUCTURE_NOTIFY_MASK)
         dpy = self.pinger
         protocols = self.x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
         ping = self.x.XInternAtom(dpy, b"_NET_WM_PING", 0)
