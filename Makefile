@@ -21,7 +21,7 @@ endif
 .PHONY: all deps configure build run test artwork bench fuzz test-sanitize package package-check \
         deps-arm64 arm64 test-arm64 package-arm64 \
         deps-windows windows-configure windows package-windows test-windows check-reproducible \
-        deps-web web-configure web run-web clean
+        deps-web web-configure web run-web web-driver test-web bench-web clean
 
 # Every test of a build directory, by CTest; the Qt ones on the offscreen platform.
 define run_tests
@@ -157,6 +157,21 @@ web: web-configure
 # Serves the site on this machine only and prints its address.
 run-web: web
 	@web/serve $(WEB_BUILD)/site
+
+# The browser suite's driver, from its lockfile; the browsers are Debian's.
+web-driver: deps-web
+	@cd tests/e2e-web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null
+
+# The model's tests as WebAssembly under node, then the site in Chromium and
+# Firefox ESR (tests/e2e-web).
+test-web: web web-driver
+	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The browser build against the browser floor in Chromium (bench/web.mjs).
+bench-web: web web-driver
+	@prefix=$$(scripts/build-qt-web --prefix) && export EMSDK="$$prefix/emsdk" NODE_PATH=/usr/share/nodejs && \
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target bench_floor_site
+	@node bench/web.mjs $(WEB_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ARM64_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)

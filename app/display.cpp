@@ -131,7 +131,10 @@ void PlatformStartGuard::discardHeld()
 // Windows always has its desktop, and a web page its canvas: nothing to check.
 DisplayCheck::DisplayCheck() = default;
 DisplayCheck::~DisplayCheck() = default;
-void DisplayCheck::close() {}
+void DisplayCheck::close()
+{
+    m_connection = nullptr; // never opened here
+}
 #else
 DisplayCheck::DisplayCheck()
 {

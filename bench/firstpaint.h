@@ -28,7 +28,10 @@ public:
     explicit QuitAfterFirstPaint(QWidget *window)
         : m_window(window)
     {
+        // A page's program keeps running: bench/web watches the browser draw it.
+#ifndef Q_OS_WASM
         qApp->installEventFilter(this);
+#endif
     }
 
 protected:

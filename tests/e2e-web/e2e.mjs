@@ -1,0 +1,712 @@
+#!/usr/bin/env node
+// The browser build in a real browser, driven as a person uses it: real
+// mouse, key and touch input through puppeteer-core, checked on the pixels
+// the browser shows and the page's own texts.
+//
+//   node e2e.mjs --browser chromium|firefox <site folder> [scenario...]
+//
+// The site is served on a free loopback port, as `make run-web` serves it.
+// Each scenario starts from a fresh page. Failures leave a screenshot in
+// e2e-web-failures/ (under the current folder).
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import readline from "node:readline";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+import { Image } from "./image.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+// Test-only: tells when the browser first drew the window.
+const FIRST_FRAME_HOOK = fs.readFileSync(path.join(here, "firstframe.js"), "utf8");
+
+const PAGE_W = 1280, PAGE_H = 1024;
+const WIN_W = 750, WIN_H = 570;
+const ROLLED_W = 29;
+
+// Boxes in window coordinates (left, top, width, height), from the layout.
+const CLOSE_GLYPH = [4, 4, 21, 21];
+const MIN_GLYPH = [4, 29, 21, 21];
+const INFO_GLYPH = [681, 29, 21, 21];
+const GRIP = [4, 56, 21, 508];
+const TITLE_LINE = [42, 7, 621, 17];
+const BUTTON_EM_PE = [680, 520, 67, 22];
+const BUTTON_ASSENTADO = [680, 544, 67, 22];
+const PANEL_EM_PE = [48, 36, 609, 497];
+const PAGE = [43, 30, 620, 512];
+const INPUT_EM_PE = [PANEL_EM_PE[0] + 48, PANEL_EM_PE[1] + 112, 49, 26];
+const INPUT_SENTADO = [45 + 52, 35 + 444, 49, 26];
+// The inputs' carets blink: page comparisons leave them out.
+const INPUTS = [INPUT_EM_PE, INPUT_SENTADO];
+// The up button: the upper half of the button column at the input's right end.
+const UP_BUTTON = [INPUT_EM_PE[0] + INPUT_EM_PE[2] - 12, INPUT_EM_PE[1] + 3, 9, 8];
+// A few estimate labels of the standing panel, in panel coordinates; the
+// two horizontal ones show the decimal separator upright.
+const STANDING_LABELS = {
+    RotoLabel1: [102, 138, 17, 48],
+    RotoLabel6: [178, 336, 17, 41],
+    RotoLabel11: [324, 40, 51, 17],
+    RotoLabel10: [515, 114, 17, 47],
+    RotoLabelVe2: [348, 84, 35, 17],
+    RotoLabelVe9: [224, 445, 41, 17],
+};
+const UPRIGHT_LABELS = ["RotoLabel11", "RotoLabelVe2", "RotoLabelVe9"];
+
+const FIRST_FRAME_SECONDS = 60;
+const WAIT_SECONDS = 10;
+
+class Failure extends Error {}
+
+function check(condition, message) {
+    if (!condition)
+        throw new Failure(message);
+}
+
+function center([x, y, w, h]) {
+    return [x + Math.floor(w / 2), y + Math.floor(h / 2)];
+}
+
+function inWindow(origin, [x, y, w, h]) {
+    return [origin[0] + x, origin[1] + y, w, h];
+}
+
+// Polls predicate until it gives a true value, which it returns.
+async function waitFor(predicate, seconds, what) {
+    const end = Date.now() + seconds * 1000;
+    for (;;) {
+        const value = await predicate();
+        if (value)
+            return value;
+        if (Date.now() > end)
+            throw new Failure(`timed out after ${seconds} s waiting for ${what}`);
+    }
+}
+
+// ---- the server ----
+
+async function serve(site) {
+    const server = spawn("python3", [path.join(here, "../../web/serve"), site, "0"],
+                         { stdio: ["ignore", "pipe", "inherit"] });
+    const lines = readline.createInterface({ input: server.stdout });
+    const address = await new Promise((resolve, reject) => {
+        lines.once("line", resolve);
+        server.once("exit", (code) => reject(new Error(`the server ended with status ${code}`)));
+    });
+    return { address, stop: () => new Promise((resolve) => {
+        if (server.exitCode !== null || server.signalCode !== null)
+            return resolve();
+        server.once("exit", resolve);
+        server.kill();
+    }) };
+}
+
+// ---- the browsers ----
+
+// An X server of its own, on a display number it picks.
+async function startXvfb() {
+    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1280x24", "-nolisten", "tcp"],
+                       { stdio: ["ignore", "ignore", "ignore", "pipe"] });
+    const number = await new Promise((resolve, reject) => {
+        readline.createInterface({ input: xvfb.stdio[3] }).once("line", resolve);
+        xvfb.once("exit", (code) => reject(new Error(`Xvfb ended with status ${code}`)));
+        xvfb.once("error", reject);
+    });
+    return { display: `:${number.trim()}`, stop: () => xvfb.kill() };
+}
+
+const BROWSERS = {
+    chromium: (language) => ({
+        browser: "chrome",
+        executablePath: "/usr/lib/chromium/chromium",
+        headless: true,
+        // Software WebGL where the machine has no GPU.
+        args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", `--lang=${language}`,
+               "--no-first-run", "--no-default-browser-check",
+               // Chromium's sandbox refuses to start for root (CI runs as root).
+               ...(process.getuid() === 0 ? ["--no-sandbox"] : [])],
+    }),
+    // Headless Firefox has no WebGL here: it runs in a window of its own on
+    // an Xvfb started for it, where Mesa draws WebGL in software.
+    firefox: (language, display) => ({
+        browser: "firefox",
+        executablePath: "/usr/bin/firefox-esr",
+        headless: false,
+        env: { ...process.env, DISPLAY: display, MOZ_HEADLESS: "" },
+        extraPrefsFirefox: {
+            "intl.accept_languages": language,
+            "intl.locale.requested": language,
+            // Software WebGL where the machine has no GPU.
+            "webgl.force-enabled": true,
+            "webgl.disabled": false,
+        },
+    }),
+};
+
+class Browser {
+    constructor(kind, language) {
+        this.kind = kind;
+        this.language = language;
+        this.opened = [];
+    }
+
+    async launch() {
+        if (this.kind === "firefox" && !this.xvfb)
+            this.xvfb = await startXvfb();
+        const options = BROWSERS[this.kind](this.language, this.xvfb?.display);
+        this.browser = await puppeteer.launch({ ...options, defaultViewport: null,
+                                                protocolTimeout: 120000 });
+        return this;
+    }
+
+    // A fresh page of its own: own storage, own service workers.
+    async page(viewport = { width: PAGE_W, height: PAGE_H }) {
+        const context = await this.browser.createBrowserContext();
+        const page = await context.newPage();
+        await page.setViewport({ ...viewport, deviceScaleFactor: 1, hasTouch: true });
+        await page.evaluateOnNewDocument(FIRST_FRAME_HOOK);
+        if (this.kind === "chromium") {
+            // The language the page sees: headless Chromium ignores --lang.
+            const cdp = await page.createCDPSession();
+            await cdp.send("Emulation.setLocaleOverride", { locale: this.language });
+            await cdp.send("Emulation.setUserAgentOverride",
+                           { userAgent: await this.browser.userAgent(), acceptLanguage: this.language });
+        }
+        const opened = new Page(page, context, viewport);
+        this.opened.push(opened);
+        return opened;
+    }
+
+    // The pages a scenario opened; the latest first.
+    async closePages() {
+        for (const p of this.opened.splice(0).reverse())
+            await p.close().catch(() => {});
+    }
+
+    async close() {
+        await this.browser?.close();
+        this.xvfb?.stop();
+    }
+}
+
+// ---- the page and the program in it ----
+
+class Page {
+    constructor(page, context, viewport) {
+        this.page = page;
+        this.context = context;
+        this.viewport = viewport;
+        this.errors = [];
+        this.console = [];
+        page.on("pageerror", (error) => this.errors.push(String(error)));
+        page.on("console", (message) => this.console.push(`${message.type()}: ${message.text()}`));
+    }
+
+    async close() {
+        await this.context.close();
+    }
+
+    // Until the browser has shown a frame drawn after every input so far:
+    // the program draws in the animation frame after an input's handling.
+    async sync() {
+        await this.page.evaluate(() => new Promise((done) =>
+            requestAnimationFrame(() => requestAnimationFrame(() => done()))));
+    }
+
+    async shot(box = [0, 0, this.viewport.width, this.viewport.height], masks = []) {
+        const [x, y, width, height] = box;
+        // Within the viewport as it is: a capture beyond it would resize the page.
+        const png = await this.page.screenshot({ clip: { x, y, width, height }, type: "png",
+                                                 captureBeyondViewport: false });
+        const image = Image.fromPng(Buffer.from(png));
+        // At a density above 1 the browser gives more pixels: compare as given.
+        return masks.length ? image.crop([0, 0, image.width, image.height],
+                                         masks.map(([mx, my, mw, mh]) => [mx - x, my - y, mw, mh]))
+                            : image;
+    }
+
+    // The picture of box once it holds still over a frame.
+    async settle(box, masks = []) {
+        let before = await this.shot(box, masks);
+        return waitFor(async () => {
+            await this.sync();
+            const now = await this.shot(box, masks);
+            if (now.equals(before))
+                return now;
+            before = now;
+            return null;
+        }, WAIT_SECONDS, "the picture to hold still");
+    }
+
+    async waitEqual(box, expected, what, masks = []) {
+        return waitFor(async () => (await this.settle(box, masks)).equals(expected),
+                       WAIT_SECONDS, what);
+    }
+
+    async waitChange(box, before, what, masks = []) {
+        return waitFor(async () => {
+            const now = await this.settle(box, masks);
+            return now.equals(before) ? null : now;
+        }, WAIT_SECONDS, what);
+    }
+
+    // The box of everything drawn on the page's background, as the canvas
+    // shows it: the window.
+    async drawn() {
+        const shot = await this.shot();
+        const bg = shot.pixel(0, 0);
+        let left = shot.width, top = shot.height, right = -1, bottom = -1;
+        for (let y = 0; y < shot.height; ++y)
+            for (let x = 0; x < shot.width; ++x) {
+                const p = shot.pixel(x, y);
+                if (p[0] !== bg[0] || p[1] !== bg[1] || p[2] !== bg[2]) {
+                    left = Math.min(left, x);
+                    right = Math.max(right, x);
+                    top = Math.min(top, y);
+                    bottom = Math.max(bottom, y);
+                }
+            }
+        return right < 0 ? null : [left, top, right - left + 1, bottom - top + 1];
+    }
+
+    async text(selector) {
+        return this.page.$eval(selector, (e) => e.textContent).catch(() => null);
+    }
+
+    async visible(selector) {
+        return this.page.$eval(selector, (e) => getComputedStyle(e).display !== "none").catch(() => false);
+    }
+
+    // Loads the site and waits for the window's first frame: the whole
+    // window, drawn and holding still. Gives its origin and the time taken.
+    async open(address, expectedSize = [WIN_W, WIN_H]) {
+        const t0 = Date.now();
+        await this.page.goto(address, { waitUntil: "domcontentloaded" });
+        const loading = await this.text("#titulo");
+        const box = await this.firstFrame("the window's first frame", expectedSize);
+        const drawn = await this.page.evaluate(() => window.__firstFrame);
+        check(typeof drawn === "number", "the window showed, but no WebGL draw of it was seen");
+        const firstFrame = drawn / 1000;
+        check(firstFrame <= FIRST_FRAME_SECONDS && Date.now() - t0 <= FIRST_FRAME_SECONDS * 1000,
+              `the first frame came ${firstFrame.toFixed(1)} s after the page began to load`);
+        this.origin = [box[0], box[1]];
+        await this.settle(inWindow(this.origin, [0, 0, WIN_W, WIN_H]), this.inputs());
+        return { loading, firstFrame, box };
+    }
+
+    // Waits for the whole window on the canvas; a message of the page's own
+    // in its stead (no WebGL, a failed start) fails at once.
+    async firstFrame(what, [width, height] = [WIN_W, WIN_H]) {
+        return waitFor(async () => {
+            if (!(await this.visible("#tela"))) {
+                const said = await this.text("#titulo");
+                check(said === null || said === "Carregando o Quelmira…",
+                      `waiting for ${what}, the page says: ${said} ${await this.text("#etapa")}`);
+                return null;
+            }
+            const drawn = await this.drawn();
+            return drawn && drawn[2] === width && drawn[3] === height ? drawn : null;
+        }, FIRST_FRAME_SECONDS, what);
+    }
+
+    at(box) {
+        return inWindow(this.origin, box);
+    }
+
+    inputs() {
+        return INPUTS.map((b) => this.at(b));
+    }
+
+    async click(box, button = "left") {
+        const [x, y] = center(this.at(box));
+        await this.page.mouse.click(x, y, { button });
+    }
+
+    async tap(box) {
+        const [x, y] = center(this.at(box));
+        await this.page.touchscreen.tap(x, y);
+    }
+
+    async key(...keys) {
+        for (const k of keys) {
+            if (k === "selectAll") {
+                await this.page.keyboard.down("Control");
+                await this.page.keyboard.press("a");
+                await this.page.keyboard.up("Control");
+            } else {
+                await this.page.keyboard.press(k);
+            }
+        }
+    }
+
+    async type(text) {
+        await this.page.keyboard.type(text);
+    }
+
+    async pageField() {
+        return this.settle(this.at(PAGE), this.inputs());
+    }
+
+    // The standing labels checked, as one picture each.
+    async labels() {
+        const boxes = Object.values(STANDING_LABELS).map(([x, y, w, h]) =>
+            this.at([PANEL_EM_PE[0] + x, PANEL_EM_PE[1] + y, w, h]));
+        const left = Math.min(...boxes.map((b) => b[0]));
+        const top = Math.min(...boxes.map((b) => b[1]));
+        const around = [left, top, Math.max(...boxes.map((b) => b[0] + b[2])) - left,
+                        Math.max(...boxes.map((b) => b[1] + b[3])) - top];
+        const shot = await this.settle(around, this.inputs());
+        return Object.fromEntries(Object.keys(STANDING_LABELS).map((name, i) => {
+            const [x, y, w, h] = boxes[i];
+            return [name, shot.crop([x - left, y - top, w, h])];
+        }));
+    }
+
+    pageErrors() {
+        return this.errors.length ? this.errors.join("; ") : null;
+    }
+}
+
+function sameLabels(a, b) {
+    return Object.keys(a).every((name) => a[name].equals(b[name]));
+}
+
+// Follows the standing labels one step at a time: each step gives the
+// labels of a stature seen before, or new ones unlike all seen.
+class StandingLabels {
+    constructor(p, seen) {
+        this.p = p;
+        this.seen = seen;
+        this.current = 140;
+    }
+
+    async after(what, stature) {
+        if (stature === this.current)
+            return;
+        if (stature in this.seen) {
+            await waitFor(async () => sameLabels(await this.p.labels(), this.seen[stature]),
+                          WAIT_SECONDS, `the labels of ${stature} cm after ${what}`);
+        } else {
+            const before = this.seen[this.current];
+            const now = await waitFor(async () => {
+                const shown = await this.p.labels();
+                return sameLabels(shown, before) ? null : shown;
+            }, WAIT_SECONDS, `the labels to change after ${what} (${this.current} -> ${stature})`);
+            for (const [other, shown] of Object.entries(this.seen))
+                check(!sameLabels(now, shown),
+                      `after ${what} the labels of ${stature} cm look like those of ${other} cm`);
+            this.seen[stature] = now;
+        }
+        this.current = stature;
+    }
+
+    async key(what, key, stature) {
+        await this.p.key(key);
+        await this.after(what, stature);
+    }
+
+    // Types text a character at a time; statures gives the labels each leads to.
+    async typed(text, ...statures) {
+        for (let i = 0; i < text.length; ++i) {
+            await this.p.type(text[i]);
+            await this.after(`typing "${text[i]}" of "${text}"`, statures[i]);
+        }
+    }
+}
+
+// ---- the scenarios ----
+
+async function scenarioStart(ctx) {
+    const p = await ctx.browser.page();
+    const { loading, firstFrame, box } = await p.open(ctx.address);
+    check(loading === "Carregando o Quelmira…", `the loading message was ${JSON.stringify(loading)}`);
+    check(await p.page.title() === "Quelmira", `the page title is ${JSON.stringify(await p.page.title())}`);
+    const lang = await p.page.$eval("html", (e) => e.lang);
+    check(lang === "pt-BR", `the page's language is ${lang}`);
+    const centred = [(PAGE_W - WIN_W) >> 1, (PAGE_H - WIN_H) >> 1];
+    check(Math.abs(box[0] - centred[0]) <= 1 && Math.abs(box[1] - centred[1]) <= 1,
+          `the window is drawn at ${box}, expected ${WIN_W}x${WIN_H} centred at ${centred}`);
+    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    return `first frame ${firstFrame.toFixed(1)} s after the page began to load; ` +
+           `${WIN_W}x${WIN_H} at ${box[0]},${box[1]}`;
+}
+
+async function scenarioStature(ctx) {
+    const p = await ctx.browser.page();
+    await p.open(ctx.address);
+    // Focus goes to the standing input, as at a desktop start.
+    await p.click(INPUT_EM_PE);
+    const labels = new StandingLabels(p, { 140: await p.labels() });
+    await labels.key("Up", "ArrowUp", 141);
+    await labels.key("Down", "ArrowDown", 140);
+    // 175 by keys, then typed: the same labels.
+    for (const stature of [150, 160, 170])
+        await labels.key("Page Up", "PageUp", stature);
+    for (const stature of [171, 172, 173, 174, 175])
+        await labels.key("Up", "ArrowUp", stature);
+    await labels.key("Page Down", "PageDown", 165);
+    await p.key("selectAll");
+    await labels.typed("175", 140, 17, 175);
+    await labels.key("Up", "ArrowUp", 176);
+    await labels.key("Down at the lower bound", "ArrowDown", 175);
+    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    return `${Object.keys(labels.seen).length} statures told apart; typed 175 as 175 by keys`;
+}
+
+async function scenarioViews(ctx) {
+    const p = await ctx.browser.page();
+    await p.open(ctx.address);
+    const standing = await p.pageField();
+    const title = await p.settle(p.at(TITLE_LINE));
+    await p.click(BUTTON_ASSENTADO);
+    const seated = await p.waitChange(p.at(PAGE), standing, "the seated page after Assentado", p.inputs());
+    await p.waitChange(p.at(TITLE_LINE), title, "the seated title");
+    await p.click(INFO_GLYPH);
+    const banner = await p.waitChange(p.at(PAGE), seated, "the banner after the information glyph", p.inputs());
+    check(!banner.equals(standing), "the banner looks like the standing page");
+    await p.click(INFO_GLYPH);
+    await p.waitEqual(p.at(PAGE), standing, "the standing page after the second information click", p.inputs());
+    await p.click(BUTTON_EM_PE);
+    await p.sync();
+    await p.waitEqual(p.at(PAGE), standing, "the standing page after Em Pé", p.inputs());
+    await p.waitEqual(p.at(TITLE_LINE), title, "the standing title after Em Pé");
+    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    return "Assentado, the banner both ways and Em Pé, each click where it says";
+}
+
+async function scenarioRollupAndDrag(ctx) {
+    const p = await ctx.browser.page();
+    const { box } = await p.open(ctx.address);
+    const whole = await p.settle(box, p.inputs());
+    for (const [width, what] of [[ROLLED_W, "rolled up"], [WIN_W, "unrolled"]]) {
+        await p.click(MIN_GLYPH);
+        await waitFor(async () => {
+            const drawn = await p.drawn();
+            return drawn && String(drawn) === String([box[0], box[1], width, WIN_H]);
+        }, WAIT_SECONDS, `the window ${what} to ${width}x${WIN_H} at ${box[0]},${box[1]}`);
+    }
+    await p.waitEqual(box, whole, "the window after rolling up and back", p.inputs());
+
+    // Dragged by the strip: the window follows the press point exactly.
+    const [gx, gy] = [box[0] + 14, box[1] + 300];
+    const moves = [[6, -2], [19, -6], [200, 150], [-100, -120], [30, -10]];
+    await p.page.mouse.move(gx, gy);
+    await p.page.mouse.down();
+    try {
+        for (const [dx, dy] of moves) {
+            await p.page.mouse.move(gx + dx, gy + dy, { steps: 2 });
+            await waitFor(async () => {
+                const drawn = await p.drawn();
+                return drawn && drawn[0] === box[0] + dx && drawn[1] === box[1] + dy;
+            }, WAIT_SECONDS, `the window to follow the pointer by ${dx},${dy}`);
+        }
+    } finally {
+        await p.page.mouse.up();
+    }
+    const moved = [box[0] + 30, box[1] - 10, WIN_W, WIN_H];
+    p.origin = [moved[0], moved[1]];
+    await p.waitEqual(moved, whole, "the whole window, moved by 30,-10", p.inputs());
+    // After the release the pointer moves alone.
+    await p.page.mouse.move(gx + 100, gy + 50);
+    await p.sync();
+    const drawn = await p.drawn();
+    check(String(drawn) === String(moved), `the window moved after the release: ${drawn}`);
+    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    return "750 -> 29 -> 750 in place; dragged by (+30, -10) exactly";
+}
+
+async function closedPage(p, what) {
+    await waitFor(async () => (await p.visible("#aviso")) && !(await p.visible("#tela")),
+                  WAIT_SECONDS, `the closed page ${what}`);
+    const title = await p.text("#titulo");
+    check(title === "O Quelmira foi fechado.", `${what} the page says ${JSON.stringify(title)}`);
+}
+
+async function scenarioClose(ctx) {
+    const p = await ctx.browser.page();
+    await p.open(ctx.address);
+    await p.click(CLOSE_GLYPH);
+    await closedPage(p, "after the close glyph");
+    // The link opens the program again.
+    const link = await p.page.$("#etapa a");
+    check(link, "the closed page has no link to open Quelmira again");
+    const label = await p.text("#etapa a");
+    check(label === "Abrir o Quelmira de novo", `the link says ${JSON.stringify(label)}`);
+    check(!p.pageErrors(), `page errors after closing: ${p.pageErrors()}`);
+    const navigated = p.page.waitForNavigation({ waitUntil: "domcontentloaded" });
+    await link.click();
+    await navigated;
+    const box = await p.firstFrame("the window again after the link");
+    p.origin = [box[0], box[1]];
+    // Closed while rolled up, too.
+    await p.click(MIN_GLYPH);
+    await waitFor(async () => (await p.drawn())?.[2] === ROLLED_W, WAIT_SECONDS, "the roll-up");
+    await p.click(CLOSE_GLYPH);
+    await closedPage(p, "after closing rolled up");
+    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    const crashes = p.console.filter((m) => /RuntimeError|Aborted|exception/i.test(m));
+    check(!crashes.length, `the console reports: ${crashes.join("; ")}`);
+    return "closed twice (once rolled up) to the Portuguese page; its link opened it again";
+}
+
+// The decimal separator follows the browser's language: commas in pt-BR.
+async function labelsIn(ctx, language) {
+    const browser = language === ctx.browser.language ? ctx.browser
+        : await new Browser(ctx.browser.kind, language).launch();
+    try {
+        const p = await browser.page();
+        await p.open(ctx.address);
+        return await p.labels();
+    } finally {
+        if (browser !== ctx.browser)
+            await browser.close();
+    }
+}
+
+async function scenarioSeparators(ctx) {
+    const comma = await labelsIn(ctx, "pt-BR");
+    const point = await labelsIn(ctx, "en-US");
+    // A comma has a tail below the line that a point lacks: more ink, in
+    // every upright label; the rotated ones differ too.
+    const ink = (image) => image.count((r, g, b) => r > 90 && g < 60 && b < 60);
+    for (const name of Object.keys(STANDING_LABELS))
+        check(!comma[name].equals(point[name]), `${name} looks the same in pt-BR and en-US`);
+    for (const name of UPRIGHT_LABELS)
+        check(ink(comma[name]) > ink(point[name]),
+              `${name}: ${ink(comma[name])} maroon pixels in pt-BR, ${ink(point[name])} in en-US; ` +
+              "a comma has more than a point");
+    return "every label checked differs between pt-BR and en-US; the upright ones have a comma's tail in pt-BR";
+}
+
+async function scenarioOffline(ctx) {
+    // A server of its own, stopped halfway.
+    const server = await serve(ctx.site);
+    ctx.cleanups.push(server.stop);
+    const p = await ctx.browser.page();
+    await p.open(server.address);
+    // The worker keeps the files, then takes the page over.
+    await waitFor(() => p.page.evaluate(() => navigator.serviceWorker.ready
+        .then(() => navigator.serviceWorker.controller !== null)), WAIT_SECONDS * 3,
+        "the service worker to control the page");
+    await server.stop();
+    await p.page.reload({ waitUntil: "domcontentloaded" });
+    const box = await p.firstFrame("the window after the reload with the server stopped");
+    p.origin = [box[0], box[1]];
+    const standing = await p.pageField();
+    await p.click(BUTTON_ASSENTADO);
+    await p.waitChange(p.at(PAGE), standing, "the seated page offline", p.inputs());
+    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    return "reloaded with the server stopped: the program started from the service worker's copy";
+}
+
+// A tablet's page, both ways up: the whole window shows, centred; a tap on
+// the up button steps the stature.
+async function scenarioTablet(ctx) {
+    const results = [];
+    for (const [width, height] of [[768, 1024], [1024, 768]]) {
+        const p = await ctx.browser.page({ width, height });
+        const { box } = await p.open(ctx.address);
+        check(box[0] >= 0 && box[1] >= 0 && box[0] + WIN_W <= width && box[1] + WIN_H <= height,
+              `on a ${width}x${height} page the window is at ${box}`);
+        const centred = [(width - WIN_W) >> 1, (height - WIN_H) >> 1];
+        check(Math.abs(box[0] - centred[0]) <= 1 && Math.abs(box[1] - centred[1]) <= 1,
+              `on a ${width}x${height} page the window is at ${box}, expected centred at ${centred}`);
+        const labels = new StandingLabels(p, { 140: await p.labels() });
+        await p.tap(UP_BUTTON);
+        await labels.after("a tap on the up button", 141);
+        results.push(`${width}x${height}: whole, centred, a tap stepped to 141`);
+        await p.close();
+    }
+    return results.join("; ");
+}
+
+const SCENARIOS = [
+    ["start", scenarioStart],
+    ["stature", scenarioStature],
+    ["views", scenarioViews],
+    ["roll-up and drag", scenarioRollupAndDrag],
+    ["close", scenarioClose],
+    ["separators", scenarioSeparators],
+    ["offline", scenarioOffline],
+    ["tablet", scenarioTablet],
+];
+
+async function saveFailure(ctx, name) {
+    try {
+        const last = ctx.browser.opened[ctx.browser.opened.length - 1];
+        if (!last)
+            return null;
+        fs.mkdirSync("e2e-web-failures", { recursive: true });
+        const file = path.join("e2e-web-failures", `${ctx.browser.kind}-${name.replace(/ /g, "-")}.png`);
+        fs.writeFileSync(file, await last.page.screenshot({ type: "png" }));
+        return file;
+    } catch {
+        return null;
+    }
+}
+
+async function main(argv) {
+    const args = argv.slice(2);
+    let kind = "chromium";
+    if (args[0] === "--browser") {
+        kind = args[1];
+        args.splice(0, 2);
+    }
+    if (!BROWSERS[kind] || args.length < 1) {
+        console.error(`usage: e2e.mjs --browser ${Object.keys(BROWSERS).join("|")} <site folder> [scenario number...]`);
+        return 2;
+    }
+    const site = path.resolve(args[0]);
+    const numbers = args.slice(1).map(Number);
+    const chosen = numbers.length ? numbers.map((n) => [n, ...SCENARIOS[n - 1]])
+        : SCENARIOS.map((s, i) => [i + 1, ...s]);
+    if (!fs.existsSync(path.join(site, "index.html"))) {
+        console.log(`FAIL  cannot run: no site in ${site} (make web builds it)`);
+        return 1;
+    }
+    const server = await serve(site);
+    const browser = new Browser(kind, "pt-BR");
+    let passed = 0, failed = 0;
+    try {
+        await browser.launch();
+        console.log(`# ${kind} ${await browser.browser.version()}, site ${server.address}`);
+        const ctx = { browser, address: server.address, site, cleanups: [] };
+        for (const [n, name, fn] of chosen) {
+            const t0 = Date.now();
+            try {
+                const detail = await fn(ctx);
+                ++passed;
+                console.log(`PASS  ${n}. ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s): ${detail}`);
+            } catch (error) {
+                ++failed;
+                const shot = await saveFailure(ctx, name);
+                const detail = error instanceof Failure ? error.message : `suite error\n${error.stack}`;
+                console.log(`FAIL  ${n}. ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s): ${detail}` +
+                            (shot ? `\n      screenshot: ${shot}` : ""));
+            } finally {
+                await browser.closePages();
+                for (const cleanup of ctx.cleanups.splice(0))
+                    await cleanup();
+            }
+        }
+    } catch (error) {
+        console.log(`FAIL  cannot run: ${error.stack}`);
+        failed = chosen.length - passed;
+    } finally {
+        await browser.close();
+        await server.stop();
+    }
+    console.log(`${passed} passed, ${failed} failed`);
+    return failed ? 1 : 0;
+}
+
+// Node ends quietly, with status 0, when it has nothing left to wait for:
+// a browser's answer that never comes must not pass for success.
+let finished = false;
+process.on("exit", () => {
+    if (!finished) {
+        console.log("FAIL  the suite stopped halfway: a browser left a call unanswered");
+        process.exitCode = 1;
+    }
+});
+process.exitCode = await main(process.argv);
+finished = true;

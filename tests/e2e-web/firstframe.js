@@ -1,0 +1,41 @@
+// Test-only, put into the page by the suite and the browser bench before
+// the page's own scripts: notes when the browser first draws a window.
+// A window's first frame is its picture's upload to WebGL (a texture at
+// least the window's size), then the first draw after it. The time, in ms
+// since the page began to load, lands in window.__firstFrame.
+(() => {
+    let uploaded = false;
+    const upload = (width, height) => {
+        if (width >= 700 && height >= 500)
+            uploaded = true;
+    };
+    const draw = () => {
+        if (uploaded && window.__firstFrame === undefined)
+            window.__firstFrame = performance.now();
+    };
+    for (const gl of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+        if (!gl)
+            continue;
+        const proto = gl.prototype;
+        const texImage2D = proto.texImage2D, texSubImage2D = proto.texSubImage2D;
+        const drawArrays = proto.drawArrays, drawElements = proto.drawElements;
+        proto.texImage2D = function (...a) {
+            if (a.length >= 9)
+                upload(a[3], a[4]);
+            return texImage2D.apply(this, a);
+        };
+        proto.texSubImage2D = function (...a) {
+            if (a.length >= 9)
+                upload(a[4], a[5]);
+            return texSubImage2D.apply(this, a);
+        };
+        proto.drawArrays = function (...a) {
+            draw();
+            return drawArrays.apply(this, a);
+        };
+        proto.drawElements = function (...a) {
+            draw();
+            return drawElements.apply(this, a);
+        };
+    }
+})();
