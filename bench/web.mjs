@@ -57,6 +57,8 @@ async function serve(folder) {
                          { stdio: ["ignore", "pipe", "inherit"] });
     const address = await new Promise((resolve) =>
         readline.createInterface({ input: server.stdout }).once("line", resolve));
+    // Gone with this script, however it ends.
+    process.on("exit", () => server.kill());
     return { address, stop: () => server.kill() };
 }
 
@@ -69,7 +71,7 @@ async function firstFrame(browser, address) {
         await page.goto(address, { waitUntil: "domcontentloaded" });
         await page.waitForFunction(() => window.__firstFrame !== undefined,
                                    { timeout: 120000, polling: 50 });
-        return page.evaluate(() => window.__firstFrame);
+        return await page.evaluate(() => window.__firstFrame);
     } finally {
         await context.close();
     }
