@@ -4,6 +4,7 @@
 // the browser shows and the page's own texts.
 //
 //   node e2e.mjs --browser chromium|firefox <site folder> [scenario...]
+//   node e2e.mjs --browser chromium --screenshot FILE <site folder>
 //
 // The site is served on a free loopback port, as `make run-web` serves it.
 // Each scenario starts from a fresh page. Failures leave a screenshot in
@@ -651,6 +652,11 @@ async function main(argv) {
         kind = args[1];
         args.splice(0, 2);
     }
+    let screenshot = null;
+    if (args[0] === "--screenshot") {
+        screenshot = path.resolve(args[1]);
+        args.splice(0, 2);
+    }
     if (!BROWSERS[kind] || args.length < 1) {
         console.error(`usage: e2e.mjs --browser ${Object.keys(BROWSERS).join("|")} <site folder> [scenario number...]`);
         return 2;
@@ -670,6 +676,14 @@ async function main(argv) {
         await browser.launch();
         console.log(`# ${kind} ${await browser.browser.version()}, site ${server.address}`);
         const ctx = { browser, address: server.address, site, cleanups: [] };
+        if (screenshot) {
+            // The page as a person sees it once the program has started.
+            const p = await browser.page();
+            await p.open(server.address);
+            fs.writeFileSync(screenshot, await p.page.screenshot({ type: "png" }));
+            console.log(`# saved ${screenshot}`);
+            return 0;
+        }
         for (const [n, name, fn] of chosen) {
             const t0 = Date.now();
             try {
