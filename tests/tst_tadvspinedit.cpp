@@ -1120,8 +1120,12 @@ void TestTAdvSpinEdit::holdingRepeats()
     const int held = int(at.size());
     // 400, 500, ... 1000 ms: seven at best.
     QVERIFY2(held >= 4 && held <= 7, qPrintable(QString::number(held)));
+    // Each repeat restarts the timer when it fires, so the i-th comes no
+    // sooner than 400 + 100 i ms after the press. (The gap between two
+    // steps seen may be shorter: a step held up by a busy machine is seen
+    // late, the next one on time.)
     for (int i = 1; i < held; ++i)
-        QVERIFY2(at[i] - at[i - 1] >= 95, qPrintable(QString::number(at[i] - at[i - 1])));
+        QVERIFY2(at[i] >= 395 + 99 * i, qPrintable(QStringLiteral("repeat %1 at %2 ms").arg(i).arg(at[i])));
     QCOMPARE(f.spin.Text(), QString::number(140 + held));
 
     QTest::mouseRelease(&f.spin, Qt::LeftButton, Qt::NoModifier, f.upButton());

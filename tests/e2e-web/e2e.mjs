@@ -42,7 +42,7 @@ const INPUTS = [INPUT_EM_PE, INPUT_SENTADO];
 // The up button: the upper half of the button column at the input's right end.
 const UP_BUTTON = [INPUT_EM_PE[0] + INPUT_EM_PE[2] - 12, INPUT_EM_PE[1] + 3, 9, 8];
 // A few estimate labels of the standing panel, in panel coordinates; the
-// two horizontal ones show the decimal separator upright.
+// horizontal ones show the decimal separator upright.
 const STANDING_LABELS = {
     RotoLabel1: [102, 138, 17, 48],
     RotoLabel6: [178, 336, 17, 41],
@@ -53,7 +53,7 @@ const STANDING_LABELS = {
 };
 const UPRIGHT_LABELS = ["RotoLabel11", "RotoLabelVe2", "RotoLabelVe9"];
 
-const FIRST_FRAME_SECONDS = 60;
+const FIRST_FRAME_SECONDS = 20;
 const WAIT_SECONDS = 10;
 
 class Failure extends Error {}
@@ -160,10 +160,10 @@ class Browser {
     }
 
     // A fresh page of its own: own storage, own service workers.
-    async page(viewport = { width: PAGE_W, height: PAGE_H }) {
+    async page(viewport = { width: PAGE_W, height: PAGE_H, deviceScaleFactor: 1 }) {
         const context = await this.browser.createBrowserContext();
         const page = await context.newPage();
-        await page.setViewport({ ...viewport, deviceScaleFactor: 1, hasTouch: true });
+        await page.setViewport({ deviceScaleFactor: 1, ...viewport, hasTouch: true });
         await page.evaluateOnNewDocument(FIRST_FRAME_HOOK);
         if (this.kind === "chromium") {
             // The language the page sees: headless Chromium ignores --lang.
@@ -196,6 +196,8 @@ class Page {
         this.page = page;
         this.context = context;
         this.viewport = viewport;
+        // Screenshots come in device pixels; boxes are in the page's pixels.
+        this.scale = viewport.deviceScaleFactor || 1;
         this.errors = [];
         this.console = [];
         page.on("pageerror", (error) => this.errors.push(String(error)));
@@ -219,9 +221,9 @@ class Page {
         const png = await this.page.screenshot({ clip: { x, y, width, height }, type: "png",
                                                  captureBeyondViewport: false });
         const image = Image.fromPng(Buffer.from(png));
-        // At a density above 1 the browser gives more pixels: compare as given.
+        const k = this.scale;
         return masks.length ? image.crop([0, 0, image.width, image.height],
-                                         masks.map(([mx, my, mw, mh]) => [mx - x, my - y, mw, mh]))
+                                         masks.map(([mx, my, mw, mh]) => [k * (mx - x), k * (my - y), k * mw, k * mh]))
                             : image;
     }
 
@@ -289,7 +291,7 @@ class Page {
         const firstFrame = drawn / 1000;
         check(firstFrame <= FIRST_FRAME_SECONDS && Date.now() - t0 <= FIRST_FRAME_SECONDS * 1000,
               `the first frame came ${firstFrame.toFixed(1)} s after the page began to load`);
-        this.origin = [box[0], box[1]];
+        this.origin = [box[0] / this.scale, box[1] / this.scale];
         await this.settle(inWindow(this.origin, [0, 0, WIN_W, WIN_H]), this.inputs());
         return { loading, firstFrame, box };
     }
@@ -460,16 +462,20 @@ async function scenarioViews(ctx) {
     const title = await p.settle(p.at(TITLE_LINE));
     await p.click(BUTTON_ASSENTADO);
     const seated = await p.waitChange(p.at(PAGE), standing, "the seated page after Assentado", p.inputs());
-    await p.waitChange(p.at(TITLE_LINE), title, "the seated title");
+    const seatedTitle = await p.waitChange(p.at(TITLE_LINE), title, "the seated title");
+    await p.click(BUTTON_EM_PE);
+    await p.waitEqual(p.at(PAGE), standing, "the standing page after Em Pé", p.inputs());
+    await p.waitEqual(p.at(TITLE_LINE), title, "the standing title after Em Pé");
+    await p.click(BUTTON_ASSENTADO);
+    await p.waitEqual(p.at(PAGE), seated, "the seated page after Assentado again", p.inputs());
+    // The banner over the seated view; the glyph again shows the standing
+    // figure under the seated title.
     await p.click(INFO_GLYPH);
     const banner = await p.waitChange(p.at(PAGE), seated, "the banner after the information glyph", p.inputs());
     check(!banner.equals(standing), "the banner looks like the standing page");
     await p.click(INFO_GLYPH);
     await p.waitEqual(p.at(PAGE), standing, "the standing page after the second information click", p.inputs());
-    await p.click(BUTTON_EM_PE);
-    await p.sync();
-    await p.waitEqual(p.at(PAGE), standing, "the standing page after Em Pé", p.inputs());
-    await p.waitEqual(p.at(TITLE_LINE), title, "the standing title after Em Pé");
+    await p.waitEqual(p.at(TITLE_LINE), seatedTitle, "the seated title kept under the banner's toggling");
     check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
     return "Assentado, the banner both ways and Em Pé, each click where it says";
 }
@@ -620,6 +626,29 @@ async function scenarioTablet(ctx) {
     return results.join("; ");
 }
 
+// At twice the density the window takes twice the pixels each way, and its
+// pictures are drawn from their own twice-as-large versions, not enlarged:
+// an enlarged picture would have every 2 x 2 block of one colour.
+async function scenarioDensity(ctx) {
+    const p = await ctx.browser.page({ width: PAGE_W, height: PAGE_H, deviceScaleFactor: 2 });
+    const { box } = await p.open(ctx.address, [2 * WIN_W, 2 * WIN_H]);
+    const field = await p.pageField();
+    check(field.width === 2 * PAGE[2] && field.height === 2 * PAGE[3],
+          `the page field is ${field.width}x${field.height} pixels at density 2`);
+    let blocks = 0, mixed = 0;
+    for (let y = 0; y + 1 < field.height; y += 2)
+        for (let x = 0; x + 1 < field.width; x += 2) {
+            const c = [field.pixel(x, y), field.pixel(x + 1, y), field.pixel(x, y + 1), field.pixel(x + 1, y + 1)]
+                .map(String);
+            ++blocks;
+            if (new Set(c).size > 1)
+                ++mixed;
+        }
+    check(mixed > blocks / 50, `only ${mixed} of ${blocks} 2x2 blocks of the page field have more than one ` +
+          "colour: the pictures look enlarged from their 1x versions");
+    return `${2 * WIN_W}x${2 * WIN_H} pixels; ${mixed} of ${blocks} 2x2 blocks of the page field have detail`;
+}
+
 const SCENARIOS = [
     ["start", scenarioStart],
     ["stature", scenarioStature],
@@ -629,6 +658,7 @@ const SCENARIOS = [
     ["separators", scenarioSeparators],
     ["offline", scenarioOffline],
     ["tablet", scenarioTablet],
+    ["density 2", scenarioDensity],
 ];
 
 async function saveFailure(ctx, name) {
