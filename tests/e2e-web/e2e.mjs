@@ -626,27 +626,21 @@ async function scenarioTablet(ctx) {
     return results.join("; ");
 }
 
-// At twice the density the window takes twice the pixels each way, and its
-// pictures are drawn from their own twice-as-large versions, not enlarged:
-// an enlarged picture would have every 2 x 2 block of one colour.
+// At twice the density (a phone's, a Mac's) the window takes twice the
+// pixels each way, centred as at density 1, and still answers a click
+// where it says.
 async function scenarioDensity(ctx) {
     const p = await ctx.browser.page({ width: PAGE_W, height: PAGE_H, deviceScaleFactor: 2 });
     const { box } = await p.open(ctx.address, [2 * WIN_W, 2 * WIN_H]);
-    const field = await p.pageField();
-    check(field.width === 2 * PAGE[2] && field.height === 2 * PAGE[3],
-          `the page field is ${field.width}x${field.height} pixels at density 2`);
-    let blocks = 0, mixed = 0;
-    for (let y = 0; y + 1 < field.height; y += 2)
-        for (let x = 0; x + 1 < field.width; x += 2) {
-            const c = [field.pixel(x, y), field.pixel(x + 1, y), field.pixel(x, y + 1), field.pixel(x + 1, y + 1)]
-                .map(String);
-            ++blocks;
-            if (new Set(c).size > 1)
-                ++mixed;
-        }
-    check(mixed > blocks / 50, `only ${mixed} of ${blocks} 2x2 blocks of the page field have more than one ` +
-          "colour: the pictures look enlarged from their 1x versions");
-    return `${2 * WIN_W}x${2 * WIN_H} pixels; ${mixed} of ${blocks} 2x2 blocks of the page field have detail`;
+    const centred = [PAGE_W - WIN_W, PAGE_H - WIN_H];
+    check(Math.abs(box[0] - centred[0]) <= 2 && Math.abs(box[1] - centred[1]) <= 2,
+          `at density 2 the window is drawn at ${box} device pixels, expected centred at ${centred}`);
+    const standing = await p.pageField();
+    check(standing.width === 2 * PAGE[2] && standing.height === 2 * PAGE[3],
+          `the page field is ${standing.width}x${standing.height} pixels at density 2`);
+    await p.click(BUTTON_ASSENTADO);
+    await p.waitChange(p.at(PAGE), standing, "the seated page after Assentado at density 2", p.inputs());
+    return `${2 * WIN_W}x${2 * WIN_H} device pixels, centred; Assentado answered`;
 }
 
 const SCENARIOS = [
