@@ -140,6 +140,9 @@ check-reproducible: deps
 deps-web:
 	@scripts/install-deps-web
 
+# A browser build's environment: emcc finds Debian's node modules, Qt its emsdk.
+web_env = prefix=$$(scripts/build-qt-web --prefix) && export EMSDK="$$prefix/emsdk" NODE_PATH=/usr/share/nodejs
+
 web-configure: deps-web
 	@prefix=$$(scripts/build-qt-web) && export EMSDK="$$prefix/emsdk" NODE_PATH=/usr/share/nodejs && \
 	"$$prefix/bin/qt-cmake" -S . -B $(WEB_BUILD) \
@@ -151,8 +154,7 @@ web-configure: deps-web
 	    -DCMAKE_BUILD_TYPE=MinSizeRel $(CMAKE_FLAGS) >/dev/null
 
 web: web-configure
-	@prefix=$$(scripts/build-qt-web --prefix) && export EMSDK="$$prefix/emsdk" NODE_PATH=/usr/share/nodejs && \
-	cmake --build $(WEB_BUILD) -j $(JOBS)
+	@$(web_env) && cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Serves the site on this machine only and prints its address.
 run-web: web
@@ -169,8 +171,7 @@ test-web: web web-driver
 
 # The browser build against the browser floor in Chromium (bench/web.mjs).
 bench-web: web web-driver
-	@prefix=$$(scripts/build-qt-web --prefix) && export EMSDK="$$prefix/emsdk" NODE_PATH=/usr/share/nodejs && \
-	cmake --build $(WEB_BUILD) -j $(JOBS) --target bench_floor_site
+	@$(web_env) && cmake --build $(WEB_BUILD) -j $(JOBS) --target bench_floor_site
 	@node bench/web.mjs $(WEB_BUILD)
 
 clean:

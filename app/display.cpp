@@ -131,10 +131,7 @@ void PlatformStartGuard::discardHeld()
 // Windows always has its desktop, and a web page its canvas: nothing to check.
 DisplayCheck::DisplayCheck() = default;
 DisplayCheck::~DisplayCheck() = default;
-void DisplayCheck::close()
-{
-    m_connection = nullptr; // never opened here
-}
+void DisplayCheck::close() {}
 #else
 DisplayCheck::DisplayCheck()
 {

@@ -27,7 +27,8 @@ public:
     void close();
 
 private:
-    xcb_connection_t *m_connection = nullptr;
+    // Only where the display is probed (Linux).
+    [[maybe_unused]] xcb_connection_t *m_connection = nullptr;
     bool m_available = true;
 };
 

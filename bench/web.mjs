@@ -9,18 +9,14 @@
 // medians are reported. BENCH_ROUNDS (default 10) sets the rounds. The first
 // frame is the first draw after the window's picture went to WebGL
 // (tests/e2e-web/firstframe.js), in ms after the page began to load.
-import { spawn } from "node:child_process";
 import fs from "node:fs";
-import { createRequire } from "node:module";
 import path from "node:path";
-import readline from "node:readline";
 import zlib from "node:zlib";
 import { fileURLToPath } from "node:url";
+import { chromium, puppeteer, serve } from "../tests/e2e-web/browsers.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const e2e = path.join(here, "../tests/e2e-web");
-const puppeteer = createRequire(path.join(e2e, "package.json"))("puppeteer-core");
-const hook = fs.readFileSync(path.join(e2e, "firstframe.js"), "utf8");
+const hook = fs.readFileSync(path.join(here, "../tests/e2e-web/firstframe.js"), "utf8");
 
 const MiB = 1024 * 1024;
 const FIRST_FRAME_GOAL = 1.10;
@@ -52,16 +48,6 @@ function sizes({ folder, program }) {
     return { raw, gzipped, parts };
 }
 
-async function serve(folder) {
-    const server = spawn("python3", [path.join(here, "../web/serve"), folder, "0"],
-                         { stdio: ["ignore", "pipe", "inherit"] });
-    const address = await new Promise((resolve) =>
-        readline.createInterface({ input: server.stdout }).once("line", resolve));
-    // Gone with this script, however it ends.
-    process.on("exit", () => server.kill());
-    return { address, stop: () => server.kill() };
-}
-
 async function firstFrame(browser, address) {
     const context = await browser.createBrowserContext();
     try {
@@ -86,12 +72,7 @@ for (const [name, site] of Object.entries(sites))
 const servers = {};
 for (const [name, site] of Object.entries(sites))
     servers[name] = await serve(site.folder);
-const browser = await puppeteer.launch({
-    browser: "chrome", executablePath: "/usr/lib/chromium/chromium", headless: true,
-    args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader",
-           ...(process.getuid() === 0 ? ["--no-sandbox"] : [])],
-    protocolTimeout: 180000,
-});
+const browser = await puppeteer.launch({ ...chromium(), protocolTimeout: 180000 });
 const times = { floor: [], ours: [] };
 try {
     // One untimed warm-up of each, then the rounds in turns.
@@ -106,14 +87,13 @@ try {
         server.stop();
 }
 
-const version = fs.existsSync("/usr/bin/chromium") ? "Debian's Chromium" : "Chromium";
 const floorFrame = median(times.floor), oursFrame = median(times.ours);
 const floorSize = sizes(sites.floor), oursSize = sizes(sites.ours);
 let met = 0;
 const frameMet = oursFrame <= FIRST_FRAME_GOAL * floorFrame;
 const sizeMet = oursSize.gzipped <= floorSize.gzipped + DOWNLOAD_GOAL_MIB * MiB;
 met += frameMet + sizeMet;
-console.log(`# ${version}, ${ROUNDS} rounds, medians`);
+console.log(`# Debian's Chromium, ${ROUNDS} rounds, medians`);
 console.log(`web first frame floor: ${floorFrame.toFixed(0)} ms (all: ${times.floor.map(Math.round).join(" ")})`);
 console.log(`web first frame ours: ${oursFrame.toFixed(0)} ms (ratio ${(oursFrame / floorFrame).toFixed(2)}, ` +
             `goal ${FIRST_FRAME_GOAL}, ${frameMet ? "met" : "NOT met"}) (all: ${times.ours.map(Math.round).join(" ")})`);

@@ -14,7 +14,7 @@ import fs from "node:fs";
 import path from "node:path";
 import readline from "node:readline";
 import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
+import { chromium, puppeteer, serve } from "./browsers.mjs";
 import { Image } from "./image.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -83,24 +83,6 @@ async function waitFor(predicate, seconds, what) {
     }
 }
 
-// ---- the server ----
-
-async function serve(site) {
-    const server = spawn("python3", [path.join(here, "../../web/serve"), site, "0"],
-                         { stdio: ["ignore", "pipe", "inherit"] });
-    const lines = readline.createInterface({ input: server.stdout });
-    const address = await new Promise((resolve, reject) => {
-        lines.once("line", resolve);
-        server.once("exit", (code) => reject(new Error(`the server ended with status ${code}`)));
-    });
-    return { address, stop: () => new Promise((resolve) => {
-        if (server.exitCode !== null || server.signalCode !== null)
-            return resolve();
-        server.once("exit", resolve);
-        server.kill();
-    }) };
-}
-
 // ---- the browsers ----
 
 // An X server of its own, on a display number it picks.
@@ -116,16 +98,7 @@ async function startXvfb() {
 }
 
 const BROWSERS = {
-    chromium: (language) => ({
-        browser: "chrome",
-        executablePath: "/usr/lib/chromium/chromium",
-        headless: true,
-        // Software WebGL where the machine has no GPU.
-        args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", `--lang=${language}`,
-               "--no-first-run", "--no-default-browser-check",
-               // Chromium's sandbox refuses to start for root (CI runs as root).
-               ...(process.getuid() === 0 ? ["--no-sandbox"] : [])],
-    }),
+    chromium: (language) => chromium([`--lang=${language}`]),
     // Headless Firefox has no WebGL here: it runs in a window of its own on
     // an Xvfb started for it, where Mesa draws WebGL in software.
     firefox: (language, display) => ({
@@ -291,7 +264,6 @@ class Page {
         const firstFrame = drawn / 1000;
         check(firstFrame <= FIRST_FRAME_SECONDS && Date.now() - t0 <= FIRST_FRAME_SECONDS * 1000,
               `the first frame came ${firstFrame.toFixed(1)} s after the page began to load`);
-        this.origin = [box[0] / this.scale, box[1] / this.scale];
         await this.settle(inWindow(this.origin, [0, 0, WIN_W, WIN_H]), this.inputs());
         return { loading, firstFrame, box };
     }
@@ -307,7 +279,10 @@ class Page {
                 return null;
             }
             const drawn = await this.drawn();
-            return drawn && drawn[2] === width && drawn[3] === height ? drawn : null;
+            if (!drawn || drawn[2] !== width || drawn[3] !== height)
+                return null;
+            this.origin = [drawn[0] / this.scale, drawn[1] / this.scale];
+            return drawn;
         }, FIRST_FRAME_SECONDS, what);
     }
 
@@ -542,8 +517,7 @@ async function scenarioClose(ctx) {
     const navigated = p.page.waitForNavigation({ waitUntil: "domcontentloaded" });
     await link.click();
     await navigated;
-    const box = await p.firstFrame("the window again after the link");
-    p.origin = [box[0], box[1]];
+    await p.firstFrame("the window again after the link");
     // Closed while rolled up, too.
     await p.click(MIN_GLYPH);
     await waitFor(async () => (await p.drawn())?.[2] === ROLLED_W, WAIT_SECONDS, "the roll-up");
@@ -596,8 +570,7 @@ async function scenarioOffline(ctx) {
         "the service worker to control the page");
     await server.stop();
     await p.page.reload({ waitUntil: "domcontentloaded" });
-    const box = await p.firstFrame("the window after the reload with the server stopped");
-    p.origin = [box[0], box[1]];
+    await p.firstFrame("the window after the reload with the server stopped");
     const standing = await p.pageField();
     await p.click(BUTTON_ASSENTADO);
     await p.waitChange(p.at(PAGE), standing, "the seated page offline", p.inputs());
