@@ -645,11 +645,20 @@ def park_pointer(pointer):
 
 def _sanitizer_options(workdir):
     """A sanitizer build keeps its options; files they name (leak
-    suppressions) are copied where the user can read them."""
+    suppressions) are copied where the user can read them.
+
+    On Wayland, Qt sets up EGL, which loads Mesa's software driver; the
+    driver keeps state it never frees and EGL unloads it at exit, so its
+    allocations are reported from an unknown module. Mesa is built without
+    frame pointers, so only the slow unwinder reaches the frames below it
+    (libEGL_mesa) that tests/lsan.supp names. It costs too much for every
+    test, so only the programs these suites start take it."""
     out = {}
     for key, value in os.environ.items():
         if not key.endswith("SAN_OPTIONS"):
             continue
+        if key == "ASAN_OPTIONS":
+            value += ":fast_unwind_on_malloc=0"
         fields = []
         for field in value.split(":"):
             name, _, path = field.partition("=")
