@@ -20,7 +20,7 @@ endif
 
 .PHONY: all deps configure build run test artwork bench fuzz test-sanitize package package-check \
         deps-arm64 arm64 test-arm64 package-arm64 \
-        deps-windows windows-configure windows package-windows test-windows check-reproducible \
+        deps-windows windows-configure windows package-windows test-windows check-reproducible check-fresh \
         deps-web web-configure web run-web web-driver test-web bench-web clean
 
 # Every test of a build directory, by CTest; the Qt ones on the offscreen platform.
@@ -132,6 +132,12 @@ test-windows: package-windows
 # built) must be the same bytes.
 check-reproducible: deps
 	@scripts/check-reproducible
+
+# The README's `make run` and `make test` in a clean clone of HEAD on a
+# minimal Debian 12 root (debootstrap), as a newcomer's machine has them.
+# Needs root, or sudo.
+check-fresh:
+	@scripts/check-fresh
 
 # The browser: $(WEB_BUILD)/site, a folder any static web server serves as it
 # is, built with Debian's emscripten against a static Qt for WebAssembly that

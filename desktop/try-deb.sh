@@ -20,7 +20,7 @@ trap remove EXIT
 
 if ! "${as_root[@]}" dpkg -i "$deb"; then
     # Pull in whatever Depends names that this machine lacks.
-    "${as_root[@]}" apt-get install -f -y -q </dev/null
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -f -y -q </dev/null
 fi
 dpkg-query -W -f='${Status}\n' quelmira | grep -q "install ok installed"
 
