@@ -260,7 +260,7 @@ class Page {
         const loading = await this.text("#titulo");
         const box = await this.firstFrame("the window's first frame", expectedSize);
         const drawn = await this.page.evaluate(() => window.__firstFrame);
-        check(typeof drawn === "number", "the window showed, but no WebGL draw of it was seen");
+        check(typeof drawn === "number", "the window showed, but no draw of it was seen");
         const firstFrame = drawn / 1000;
         check(firstFrame <= FIRST_FRAME_SECONDS && Date.now() - t0 <= FIRST_FRAME_SECONDS * 1000,
               `the first frame came ${firstFrame.toFixed(1)} s after the page began to load`);
@@ -269,7 +269,7 @@ class Page {
     }
 
     // Waits for the whole window on the canvas; a message of the page's own
-    // in its stead (no WebGL, a failed start) fails at once.
+    // in its stead (a failed start) fails at once.
     async firstFrame(what, [width, height] = [WIN_W, WIN_H]) {
         return waitFor(async () => {
             if (!(await this.visible("#tela"))) {
