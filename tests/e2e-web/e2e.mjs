@@ -265,7 +265,25 @@ class Page {
         check(firstFrame <= FIRST_FRAME_SECONDS && Date.now() - t0 <= FIRST_FRAME_SECONDS * 1000,
               `the first frame came ${firstFrame.toFixed(1)} s after the page began to load`);
         await this.settle(inWindow(this.origin, [0, 0, WIN_W, WIN_H]), this.inputs());
+        await this.firstPlace("at the start");
         return { loading, firstFrame, box };
+    }
+
+    // Where the window stays on this page: centred, when it fits.
+    centred() {
+        const { width, height } = this.viewport;
+        return [Math.max(0, (width - WIN_W) >> 1), Math.max(0, (height - WIN_H) >> 1)];
+    }
+
+    // The window's first frame showed it where it stays: not at the page's
+    // corner first, and moved a moment later.
+    async firstPlace(what) {
+        const place = await this.page.evaluate(() => window.__firstFramePlace);
+        const centred = this.centred();
+        check(Array.isArray(place), `${what}: the window's first frame was not seen on a 2D canvas`);
+        check(Math.abs(place[0] - centred[0]) <= 1 && Math.abs(place[1] - centred[1]) <= 1,
+              `${what}: the first frame showed the window at ${place.map(Math.round)}, ` +
+              `not centred at ${centred}`);
     }
 
     // Waits for the whole window on the canvas; a message of the page's own
@@ -571,6 +589,7 @@ async function scenarioOffline(ctx) {
     await server.stop();
     await p.page.reload({ waitUntil: "domcontentloaded" });
     await p.firstFrame("the window after the reload with the server stopped");
+    await p.firstPlace("offline");
     const standing = await p.pageField();
     await p.click(BUTTON_ASSENTADO);
     await p.waitChange(p.at(PAGE), standing, "the seated page offline", p.inputs());

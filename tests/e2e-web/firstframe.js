@@ -3,7 +3,9 @@
 // A window's first frame is its picture put on a 2D canvas whole (Qt 6.8),
 // or its upload to WebGL (a texture at least the window's size) and the
 // first draw after it (Qt 6.4). The time, in ms since the page began to
-// load, lands in window.__firstFrame.
+// load, lands in window.__firstFrame; where a 2D canvas's window was on
+// the page then (its top-left corner, in page pixels), in
+// window.__firstFramePlace.
 (() => {
     let uploaded = false;
     const upload = (width, height) => {
@@ -22,6 +24,10 @@
             const [w, h] = a.length >= 6 ? [a[4], a[5]] : [image.width, image.height];
             upload(w, h);
             const result = putImageData.call(this, image, ...a);
+            if (uploaded && window.__firstFrame === undefined) {
+                const r = this.canvas.getBoundingClientRect();
+                window.__firstFramePlace = [r.left + scrollX, r.top + scrollY];
+            }
             draw();
             return result;
         };
