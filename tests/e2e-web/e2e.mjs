@@ -83,6 +83,24 @@ async function waitFor(predicate, seconds, what) {
     }
 }
 
+// The box of everything drawn on the page's background (its top-left
+// pixel's colour) in a screenshot: the window.
+function drawnBox(shot) {
+    const bg = shot.pixel(0, 0);
+    let left = shot.width, top = shot.height, right = -1, bottom = -1;
+    for (let y = 0; y < shot.height; ++y)
+        for (let x = 0; x < shot.width; ++x) {
+            const p = shot.pixel(x, y);
+            if (p[0] !== bg[0] || p[1] !== bg[1] || p[2] !== bg[2]) {
+                left = Math.min(left, x);
+                right = Math.max(right, x);
+                top = Math.min(top, y);
+                bottom = Math.max(bottom, y);
+            }
+        }
+    return right < 0 ? null : [left, top, right - left + 1, bottom - top + 1];
+}
+
 // ---- the browsers ----
 
 // An X server of its own, on a display number it picks.
@@ -188,7 +206,16 @@ class Page {
             requestAnimationFrame(() => requestAnimationFrame(() => done()))));
     }
 
-    async shot(box = [0, 0, this.viewport.width, this.viewport.height], masks = []) {
+    // The page's own size: the screen's, or on a phone the wider page that
+    // the browser scales down to the screen.
+    async area() {
+        if (!this.viewport.isMobile)
+            return [this.viewport.width, this.viewport.height];
+        return this.page.evaluate(() => [innerWidth, innerHeight]);
+    }
+
+    async shot(box = null, masks = []) {
+        box ??= [0, 0, ...(await this.area())];
         const [x, y, width, height] = box;
         // Within the viewport as it is: a capture beyond it would resize the page.
         const png = await this.page.screenshot({ clip: { x, y, width, height }, type: "png",
@@ -225,23 +252,9 @@ class Page {
         }, WAIT_SECONDS, what);
     }
 
-    // The box of everything drawn on the page's background, as the canvas
-    // shows it: the window.
+    // The window's box, in the page's screenshot pixels.
     async drawn() {
-        const shot = await this.shot();
-        const bg = shot.pixel(0, 0);
-        let left = shot.width, top = shot.height, right = -1, bottom = -1;
-        for (let y = 0; y < shot.height; ++y)
-            for (let x = 0; x < shot.width; ++x) {
-                const p = shot.pixel(x, y);
-                if (p[0] !== bg[0] || p[1] !== bg[1] || p[2] !== bg[2]) {
-                    left = Math.min(left, x);
-                    right = Math.max(right, x);
-                    top = Math.min(top, y);
-                    bottom = Math.max(bottom, y);
-                }
-            }
-        return right < 0 ? null : [left, top, right - left + 1, bottom - top + 1];
+        return drawnBox(await this.shot());
     }
 
     async text(selector) {
@@ -270,8 +283,8 @@ class Page {
     }
 
     // Where the window stays on this page: centred, when it fits.
-    centred() {
-        const { width, height } = this.viewport;
+    async centred() {
+        const [width, height] = await this.area();
         return [Math.max(0, (width - WIN_W) >> 1), Math.max(0, (height - WIN_H) >> 1)];
     }
 
@@ -279,7 +292,7 @@ class Page {
     // corner first, and moved a moment later.
     async firstPlace(what) {
         const place = await this.page.evaluate(() => window.__firstFramePlace);
-        const centred = this.centred();
+        const centred = await this.centred();
         check(Array.isArray(place), `${what}: the window's first frame was not seen on a 2D canvas`);
         check(Math.abs(place[0] - centred[0]) <= 1 && Math.abs(place[1] - centred[1]) <= 1,
               `${what}: the first frame showed the window at ${place.map(Math.round)}, ` +
@@ -297,11 +310,19 @@ class Page {
                 return null;
             }
             const drawn = await this.drawn();
-            if (!drawn || drawn[2] !== width || drawn[3] !== height)
+            // A phone's page is drawn scaled down and captured scaled up
+            // again: its edges may move by up to a page pixel.
+            const slack = this.viewport.isMobile ? this.scale : 0;
+            if (!drawn || Math.abs(drawn[2] - width) > slack || Math.abs(drawn[3] - height) > slack) {
+                this.lastDrawn = drawn;
                 return null;
-            this.origin = [drawn[0] / this.scale, drawn[1] / this.scale];
+            }
+            this.origin = [Math.round(drawn[0] / this.scale), Math.round(drawn[1] / this.scale)];
             return drawn;
-        }, FIRST_FRAME_SECONDS, what);
+        }, FIRST_FRAME_SECONDS, what).catch((error) => {
+            throw error instanceof Failure && this.lastDrawn
+                ? new Failure(`${error.message} (last seen drawn: ${this.lastDrawn})`) : error;
+        });
     }
 
     at(box) {
@@ -353,7 +374,8 @@ class Page {
         const shot = await this.settle(around, this.inputs());
         return Object.fromEntries(Object.keys(STANDING_LABELS).map((name, i) => {
             const [x, y, w, h] = boxes[i];
-            return [name, shot.crop([x - left, y - top, w, h])];
+            const k = this.scale;
+            return [name, shot.crop([k * (x - left), k * (y - top), k * w, k * h])];
         }));
     }
 
@@ -597,13 +619,15 @@ async function scenarioOffline(ctx) {
     return "reloaded with the server stopped: the program started from the service worker's copy";
 }
 
-// A tablet's page, both ways up: the whole window shows, centred; a tap on
-// the up button steps the stature.
+// A tablet's page, both ways up: the whole window shows at 1:1, centred;
+// a tap on the up button steps the stature.
 async function scenarioTablet(ctx) {
     const results = [];
     for (const [width, height] of [[768, 1024], [1024, 768]]) {
-        const p = await ctx.browser.page({ width, height });
+        const p = await ctx.browser.page({ width, height, isMobile: ctx.browser.kind === "chromium" });
         const { box } = await p.open(ctx.address);
+        const scale = await p.page.evaluate(() => visualViewport.scale);
+        check(scale === 1, `on a ${width}x${height} tablet the page is scaled by ${scale}`);
         check(box[0] >= 0 && box[1] >= 0 && box[0] + WIN_W <= width && box[1] + WIN_H <= height,
               `on a ${width}x${height} page the window is at ${box}`);
         const centred = [(width - WIN_W) >> 1, (height - WIN_H) >> 1];
@@ -635,6 +659,55 @@ async function scenarioDensity(ctx) {
     return `${2 * WIN_W}x${2 * WIN_H} device pixels, centred; Assentado answered`;
 }
 
+// A phone, both ways up, at its density: the page is made wide enough for
+// the whole window, and the browser scales it down to the screen. The
+// screen shows all of it at once, the page may still be zoomed, and taps
+// land where the window shows under them.
+async function scenarioPhone(ctx) {
+    const results = [];
+    if (ctx.browser.kind !== "chromium")
+        return "not run: only Chromium emulates a phone's screen";
+    // Phones at density 3, and a small tablet at 2.
+    for (const [width, height, k] of [[360, 640, 3], [390, 844, 3], [844, 390, 3], [600, 960, 2]]) {
+        const p = await ctx.browser.page({ width, height, deviceScaleFactor: k, isMobile: true });
+        await p.open(ctx.address, [k * WIN_W, k * WIN_H]);
+        const where = `on a ${width}x${height} screen at density ${k}`;
+        const { scale, meta } = await p.page.evaluate(() => ({
+            scale: visualViewport.scale, meta: document.querySelector('meta[name="viewport"]').content }));
+        check(!/user-scalable\s*=\s*(no|0)|maximum-scale/.test(meta), `${where} the page forbids zooming: ${meta}`);
+        // What the screen shows, in its own pixels.
+        const screen = Image.fromPng(Buffer.from(await p.page.screenshot({ type: "png" })));
+        const seen = drawnBox(screen);
+        const [w, h] = [k * WIN_W * scale, k * WIN_H * scale];
+        check(seen && seen[0] > 0 && seen[1] > 0 && seen[0] + seen[2] < screen.width && seen[1] + seen[3] < screen.height,
+              `${where} the screen shows the window's ${seen}, not all of it in ${screen.width}x${screen.height}`);
+        check(Math.abs(seen[2] - w) <= 3 && Math.abs(seen[3] - h) <= 3,
+              `${where} the window shows ${seen[2]}x${seen[3]} screen pixels, expected ${Math.round(w)}x${Math.round(h)}`);
+        // Taps: the up arrow steps the stature, Assentado shows the seated figure.
+        const labels = new StandingLabels(p, { 140: await p.labels() });
+        await p.tap(UP_BUTTON);
+        await labels.after(`${where}, a tap on the up button`, 141);
+        const standing = await p.pageField();
+        await p.tap(BUTTON_ASSENTADO);
+        await p.waitChange(p.at(PAGE), standing, `${where}, the seated page after a tap on Assentado`, p.inputs());
+        // The page's own text fits the screen too, at a readable size.
+        await p.tap(CLOSE_GLYPH);
+        await closedPage(p, where);
+        const text = await p.page.$eval("#titulo", (e) => {
+            const r = e.getBoundingClientRect();
+            return { left: r.left, right: r.right, size: parseFloat(getComputedStyle(e).fontSize) };
+        });
+        const [areaW] = await p.area();
+        check(text.left >= 0 && text.right <= areaW && text.size * scale >= 12,
+              `${where} the closed page's text runs ${text.left}..${text.right} of ${areaW}, ` +
+              `${(text.size * scale).toFixed(1)} px on the screen`);
+        check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+        results.push(`${width}x${height}: whole at ${scale.toFixed(2)}, taps on up and Assentado answered`);
+        await p.close();
+    }
+    return results.join("; ");
+}
+
 const SCENARIOS = [
     ["start", scenarioStart],
     ["stature", scenarioStature],
@@ -645,6 +718,7 @@ const SCENARIOS = [
     ["offline", scenarioOffline],
     ["tablet", scenarioTablet],
     ["density 2", scenarioDensity],
+    ["phone", scenarioPhone],
 ];
 
 async function saveFailure(ctx, name) {
