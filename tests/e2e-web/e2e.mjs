@@ -151,19 +151,26 @@ class Browser {
     }
 
     // A fresh page of its own: own storage, own service workers.
-    async page(viewport = { width: PAGE_W, height: PAGE_H, deviceScaleFactor: 1 }) {
+    // device (Chromium only): the userAgent and platform of a device whose
+    // screen is touched, with up to five fingers.
+    async page(viewport = { width: PAGE_W, height: PAGE_H, deviceScaleFactor: 1 }, device = null) {
         const context = await this.browser.createBrowserContext();
         const page = await context.newPage();
         await page.setViewport({ deviceScaleFactor: 1, ...viewport, hasTouch: true });
         await page.evaluateOnNewDocument(FIRST_FRAME_HOOK);
+        let cdp = null;
         if (this.kind === "chromium") {
             // The language the page sees: headless Chromium ignores --lang.
-            const cdp = await page.createCDPSession();
+            cdp = await page.createCDPSession();
             await cdp.send("Emulation.setLocaleOverride", { locale: this.language });
             await cdp.send("Emulation.setUserAgentOverride",
-                           { userAgent: await this.browser.userAgent(), acceptLanguage: this.language });
+                           { userAgent: device?.userAgent ?? await this.browser.userAgent(),
+                             acceptLanguage: this.language, ...(device ? { platform: device.platform } : {}) });
+            if (device)
+                await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
         }
         const opened = new Page(page, context, viewport);
+        opened.cdp = cdp;
         this.opened.push(opened);
         return opened;
     }
@@ -708,6 +715,82 @@ async function scenarioPhone(ctx) {
     return results.join("; ");
 }
 
+const TABLETS = [
+    { name: "an Android tablet", viewport: { width: 800, height: 1280, deviceScaleFactor: 2, isMobile: true },
+      userAgent: "Mozilla/5.0 (Linux; Android 14; SM-X710) AppleWebKit/537.36 (KHTML, like Gecko) " +
+                 "Chrome/156.0.0.0 Safari/537.36",
+      platform: "Linux armv8l", typesBy: "insertText" },
+    // An iPad's Safari says it is a Mac.
+    { name: "an iPad", viewport: { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true },
+      userAgent: "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) " +
+                 "Version/18.0 Safari/605.1.15",
+      platform: "MacIntel", typesBy: "keys" },
+];
+
+// The stature replaced with a tablet's on-screen keyboard alone: a tap in
+// the input focuses a text field of the page's (what brings the keyboard
+// up), asking for a numeric one; Backspace comes as key events, digits as
+// the keyboard sends them (text insertion on Android, key events on an
+// iPad). Taps again in the input raise no page error.
+async function scenarioKeyboard(ctx) {
+    if (ctx.browser.kind !== "chromium")
+        return "not run: only Chromium emulates a tablet's browser";
+    const results = [];
+    for (const device of TABLETS) {
+        const k = device.viewport.deviceScaleFactor;
+        // The labels of 175 cm at this density, typed on a desktop keyboard.
+        const reference = await ctx.browser.page(device.viewport);
+        await reference.open(ctx.address, [k * WIN_W, k * WIN_H]);
+        await reference.click(INPUT_EM_PE);
+        await reference.key("selectAll");
+        await reference.type("175");
+        const labels175 = await reference.labels();
+        await reference.close();
+
+        const p = await ctx.browser.page(device.viewport, device);
+        await p.open(ctx.address, [k * WIN_W, k * WIN_H]);
+        const labels140 = await p.labels();
+        check(!sameLabels(labels140, labels175), "the labels of 140 cm look like those of 175 cm");
+        // Taps at the text's end, more than once.
+        const [ix, iy, , ih] = INPUT_EM_PE;
+        const textEnd = [ix + 30, iy, 2, ih];
+        for (let i = 0; i < 3; ++i) {
+            await p.tap(textEnd);
+            await p.sync();
+        }
+        const field = await p.page.evaluate(() => {
+            const e = document.activeElement;
+            return { tag: e?.tagName, mode: e?.inputMode ?? "" };
+        });
+        check(field.tag === "INPUT", `on ${device.name} a tap in the input focuses ${field.tag}, not a text field`);
+        check(["numeric", "decimal"].includes(field.mode),
+              `on ${device.name} the keyboard asked for is ${JSON.stringify(field.mode)}, not a numeric one`);
+        for (let i = 0; i < 3; ++i)
+            await p.key("Backspace");
+        for (const digit of "175") {
+            if (device.typesBy === "insertText")
+                await p.cdp.send("Input.insertText", { text: digit });
+            else
+                await p.key(digit);
+        }
+        await waitFor(async () => sameLabels(await p.labels(), labels175), WAIT_SECONDS,
+                      `on ${device.name}, the labels of 175 cm after Backspace x3 and "175" from the keyboard`);
+        // The key filter holds for the keyboard's text too: a letter never
+        // reaches the input (it would make the text no number at all).
+        if (device.typesBy === "insertText")
+            await p.cdp.send("Input.insertText", { text: "x" });
+        else
+            await p.key("x");
+        await p.key("Backspace");
+        await waitFor(async () => !sameLabels(await p.labels(), labels175), WAIT_SECONDS,
+                      `on ${device.name}, the labels of 17 cm after "x" was refused and Backspace took the 5`);
+        check(!p.pageErrors(), `on ${device.name}, page errors: ${p.pageErrors()}`);
+        results.push(`${device.name}: numeric keyboard (${field.mode}), 140 replaced by 175, a letter refused`);
+        await p.close();
+    }
+    return results.join("; ");
+}
+
 const SCENARIOS = [
     ["start", scenarioStart],
     ["stature", scenarioStature],
@@ -719,6 +802,7 @@ const SCENARIOS = [
     ["tablet", scenarioTablet],
     ["density 2", scenarioDensity],
     ["phone", scenarioPhone],
+    ["on-screen keyboard", scenarioKeyboard],
 ];
 
 async function saveFailure(ctx, name) {
