@@ -682,6 +682,12 @@ async function scenarioPhone(ctx) {
         const { scale, meta } = await p.page.evaluate(() => ({
             scale: visualViewport.scale, meta: document.querySelector('meta[name="viewport"]').content }));
         check(!/user-scalable\s*=\s*(no|0)|maximum-scale/.test(meta), `${where} the page forbids zooming: ${meta}`);
+        // Drawn for the device's own pixels, one picture pixel to each
+        // pixel the window takes on the screen: sharp, not stretched.
+        const drawnAt = await p.page.evaluate(() => window.__firstFrameSize);
+        const onScreen = [k * WIN_W * scale, k * WIN_H * scale];
+        check(drawnAt && Math.abs(drawnAt[0] - onScreen[0]) <= 2 && Math.abs(drawnAt[1] - onScreen[1]) <= 2,
+              `${where} the window's picture is ${drawnAt} pixels for ${onScreen.map(Math.round)} on the screen`);
         // What the screen shows, in its own pixels.
         const screen = Image.fromPng(Buffer.from(await p.page.screenshot({ type: "png" })));
         const seen = drawnBox(screen);

@@ -5,7 +5,8 @@
 // first draw after it (Qt 6.4). The time, in ms since the page began to
 // load, lands in window.__firstFrame; where a 2D canvas's window was on
 // the page then (its top-left corner, in page pixels), in
-// window.__firstFramePlace.
+// window.__firstFramePlace, and the picture's size in its own pixels in
+// window.__firstFrameSize.
 (() => {
     let uploaded = false;
     const upload = (width, height) => {
@@ -27,6 +28,7 @@
             if (uploaded && window.__firstFrame === undefined) {
                 const r = this.canvas.getBoundingClientRect();
                 window.__firstFramePlace = [r.left + scrollX, r.top + scrollY];
+                window.__firstFrameSize = [w, h];
             }
             draw();
             return result;
