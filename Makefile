@@ -140,27 +140,30 @@ check-fresh:
 	@scripts/check-fresh
 
 # The browser: $(WEB_BUILD)/site, a folder any static web server serves as it
-# is, built with Debian's emscripten against a static Qt for WebAssembly that
-# scripts/build-qt-web builds once from Debian's source into a cache outside
-# the clone.
+# is. It is built, and its node tests run, inside a Debian 13 root with that
+# release's emscripten and node, against a static Qt 6.8 for WebAssembly;
+# scripts/build-qt-web makes the root and builds that Qt once, into a cache
+# outside the clone, and scripts/web-root runs a command in the root with the
+# clone mounted at its own path (so WEB_BUILD must lie in the clone). The
+# real-browser suites run on this machine's Chromium and Firefox.
 deps-web:
 	@scripts/install-deps-web
 
-# A browser build's environment: emcc finds Debian's node modules, Qt its emsdk.
-web_env = prefix=$$(scripts/build-qt-web --prefix) && export EMSDK="$$prefix/emsdk" NODE_PATH=/usr/share/nodejs
-
 web-configure: deps-web
-	@prefix=$$(scripts/build-qt-web) && export EMSDK="$$prefix/emsdk" NODE_PATH=/usr/share/nodejs && \
-	"$$prefix/bin/qt-cmake" -S . -B $(WEB_BUILD) \
+	@prefix=$$(scripts/build-qt-web) && \
+	scripts/web-root env EMSDK="$$prefix/emsdk" "$$prefix/bin/qt-cmake" -S . -B $(WEB_BUILD) \
 	    -DQT_CHAINLOAD_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
 	    -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" \
-	    -DQT_HOST_PATH=/usr \
-	    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
+	    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+	    -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
 	    -DJPEG_INCLUDE_DIR="$$prefix/include" -DJPEG_LIBRARY="$$prefix/lib/libjpeg.a" \
 	    -DCMAKE_BUILD_TYPE=MinSizeRel $(CMAKE_FLAGS) >/dev/null
 
+# A command in the root, with Qt's emsdk folder for emcc.
+web_root = prefix=$$(scripts/build-qt-web --prefix) && scripts/web-root env EMSDK="$$prefix/emsdk"
+
 web: web-configure
-	@$(web_env) && cmake --build $(WEB_BUILD) -j $(JOBS)
+	@$(web_root) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Serves the site on this machine only and prints its address.
 run-web: web
@@ -170,14 +173,15 @@ run-web: web
 web-driver: deps-web
 	@cd tests/e2e-web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null
 
-# The model's tests as WebAssembly under node, then the site in Chromium and
-# Firefox ESR (tests/e2e-web).
+# The model's tests as WebAssembly under the root's node, then the site in
+# this machine's Chromium and Firefox ESR (tests/e2e-web).
 test-web: web web-driver
-	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(WEB_BUILD) && $(CURDIR)/scripts/web-root ctest --output-on-failure -j $(JOBS) -L node
+	cd $(WEB_BUILD) && ctest --output-on-failure -L browser
 
 # The browser build against the browser floor in Chromium (bench/web.mjs).
 bench-web: web web-driver
-	@$(web_env) && cmake --build $(WEB_BUILD) -j $(JOBS) --target bench_floor_site
+	@$(web_root) cmake --build $(WEB_BUILD) -j $(JOBS) --target bench_floor_site
 	@node bench/web.mjs $(WEB_BUILD)
 
 clean:

@@ -1,10 +1,12 @@
 #include "page.h"
 
 #include <QApplication>
+#include <QInputMethodQueryEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
 #include <emscripten.h>
+#include <emscripten/val.h>
 
 namespace {
 
@@ -31,11 +33,36 @@ protected:
     }
 };
 
+// Qt raises a device's on-screen keyboard by focusing a hidden text field
+// of its own, but does not tell the browser what the focused input takes:
+// a number field asks for the numeric keyboard, by its input's hints.
+void AskKeyboardFor(QObject *focus)
+{
+    Qt::InputMethodHints hints;
+    if (focus) {
+        QInputMethodQueryEvent query(Qt::ImHints);
+        QCoreApplication::sendEvent(focus, &query);
+        hints = Qt::InputMethodHints(query.value(Qt::ImHints).toInt());
+    }
+    const char *mode = hints & Qt::ImhDigitsOnly ? "numeric"
+        : hints & Qt::ImhFormattedNumbersOnly    ? "decimal"
+                                                 : "";
+    using emscripten::val;
+    const val inputs = val::global("document").call<val>("querySelectorAll", std::string("input"));
+    const int count = inputs["length"].as<int>();
+    for (int i = 0; i < count; ++i) {
+        val input = inputs.call<val>("item", i);
+        if (!input["data-qinputcontext"].isUndefined())
+            input.set("inputMode", std::string(mode));
+    }
+}
+
 } // namespace
 
 void Page::Attach(QApplication *app)
 {
     app->installEventFilter(new PointerHold(app));
+    QObject::connect(app, &QGuiApplication::focusObjectChanged, AskKeyboardFor);
     // Ending the runtime from inside Qt's event loop fails in the browser;
     // the page is told instead, and the window is simply gone.
     app->setQuitOnLastWindowClosed(false);

@@ -7,7 +7,7 @@
 // Both sites are served on loopback. Each round opens each page afresh in a
 // context of its own (no cache, no service worker), in turns A B A B;
 // medians are reported. BENCH_ROUNDS (default 10) sets the rounds. The first
-// frame is the first draw after the window's picture went to WebGL
+// frame is the window's whole picture put on its canvas
 // (tests/e2e-web/firstframe.js), in ms after the page began to load.
 import fs from "node:fs";
 import path from "node:path";

@@ -94,7 +94,8 @@ void TQuelmiraBox::showCentred()
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen)
         move(CentredPlace(size(), screen->availableGeometry()));
-    show();
+    // Not show(): Qt 6.8 in a web page shows a plain top-level window full screen.
+    showNormal();
 #ifdef Q_OS_WASM
     // In a web page Qt keeps a new window where it made it, at the page's
     // corner, and the page may change size at any time (a tablet turned):

@@ -80,6 +80,8 @@ public:
     explicit SpinLineEdit(QWidget *parent)
         : QLineEdit(parent)
     {
+        // An on-screen keyboard offers digits and the separators.
+        setInputMethodHints(Qt::ImhFormattedNumbersOnly | Qt::ImhNoPredictiveText);
     }
 
     std::function<void(int key)> onStepKey;

@@ -83,6 +83,24 @@ async function waitFor(predicate, seconds, what) {
     }
 }
 
+// The box of everything drawn on the page's background (its top-left
+// pixel's colour) in a screenshot: the window.
+function drawnBox(shot) {
+    const bg = shot.pixel(0, 0);
+    let left = shot.width, top = shot.height, right = -1, bottom = -1;
+    for (let y = 0; y < shot.height; ++y)
+        for (let x = 0; x < shot.width; ++x) {
+            const p = shot.pixel(x, y);
+            if (p[0] !== bg[0] || p[1] !== bg[1] || p[2] !== bg[2]) {
+                left = Math.min(left, x);
+                right = Math.max(right, x);
+                top = Math.min(top, y);
+                bottom = Math.max(bottom, y);
+            }
+        }
+    return right < 0 ? null : [left, top, right - left + 1, bottom - top + 1];
+}
+
 // ---- the browsers ----
 
 // An X server of its own, on a display number it picks.
@@ -133,19 +151,26 @@ class Browser {
     }
 
     // A fresh page of its own: own storage, own service workers.
-    async page(viewport = { width: PAGE_W, height: PAGE_H, deviceScaleFactor: 1 }) {
+    // device (Chromium only): the userAgent and platform of a device whose
+    // screen is touched, with up to five fingers.
+    async page(viewport = { width: PAGE_W, height: PAGE_H, deviceScaleFactor: 1 }, device = null) {
         const context = await this.browser.createBrowserContext();
         const page = await context.newPage();
         await page.setViewport({ deviceScaleFactor: 1, ...viewport, hasTouch: true });
         await page.evaluateOnNewDocument(FIRST_FRAME_HOOK);
+        let cdp = null;
         if (this.kind === "chromium") {
             // The language the page sees: headless Chromium ignores --lang.
-            const cdp = await page.createCDPSession();
+            cdp = await page.createCDPSession();
             await cdp.send("Emulation.setLocaleOverride", { locale: this.language });
             await cdp.send("Emulation.setUserAgentOverride",
-                           { userAgent: await this.browser.userAgent(), acceptLanguage: this.language });
+                           { userAgent: device?.userAgent ?? await this.browser.userAgent(),
+                             acceptLanguage: this.language, ...(device ? { platform: device.platform } : {}) });
+            if (device)
+                await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
         }
         const opened = new Page(page, context, viewport);
+        opened.cdp = cdp;
         this.opened.push(opened);
         return opened;
     }
@@ -188,7 +213,16 @@ class Page {
             requestAnimationFrame(() => requestAnimationFrame(() => done()))));
     }
 
-    async shot(box = [0, 0, this.viewport.width, this.viewport.height], masks = []) {
+    // The page's own size: the screen's, or on a phone the wider page that
+    // the browser scales down to the screen.
+    async area() {
+        if (!this.viewport.isMobile)
+            return [this.viewport.width, this.viewport.height];
+        return this.page.evaluate(() => [innerWidth, innerHeight]);
+    }
+
+    async shot(box = null, masks = []) {
+        box ??= [0, 0, ...(await this.area())];
         const [x, y, width, height] = box;
         // Within the viewport as it is: a capture beyond it would resize the page.
         const png = await this.page.screenshot({ clip: { x, y, width, height }, type: "png",
@@ -225,23 +259,9 @@ class Page {
         }, WAIT_SECONDS, what);
     }
 
-    // The box of everything drawn on the page's background, as the canvas
-    // shows it: the window.
+    // The window's box, in the page's screenshot pixels.
     async drawn() {
-        const shot = await this.shot();
-        const bg = shot.pixel(0, 0);
-        let left = shot.width, top = shot.height, right = -1, bottom = -1;
-        for (let y = 0; y < shot.height; ++y)
-            for (let x = 0; x < shot.width; ++x) {
-                const p = shot.pixel(x, y);
-                if (p[0] !== bg[0] || p[1] !== bg[1] || p[2] !== bg[2]) {
-                    left = Math.min(left, x);
-                    right = Math.max(right, x);
-                    top = Math.min(top, y);
-                    bottom = Math.max(bottom, y);
-                }
-            }
-        return right < 0 ? null : [left, top, right - left + 1, bottom - top + 1];
+        return drawnBox(await this.shot());
     }
 
     async text(selector) {
@@ -260,16 +280,34 @@ class Page {
         const loading = await this.text("#titulo");
         const box = await this.firstFrame("the window's first frame", expectedSize);
         const drawn = await this.page.evaluate(() => window.__firstFrame);
-        check(typeof drawn === "number", "the window showed, but no WebGL draw of it was seen");
+        check(typeof drawn === "number", "the window showed, but no draw of it was seen");
         const firstFrame = drawn / 1000;
         check(firstFrame <= FIRST_FRAME_SECONDS && Date.now() - t0 <= FIRST_FRAME_SECONDS * 1000,
               `the first frame came ${firstFrame.toFixed(1)} s after the page began to load`);
         await this.settle(inWindow(this.origin, [0, 0, WIN_W, WIN_H]), this.inputs());
+        await this.firstPlace("at the start");
         return { loading, firstFrame, box };
     }
 
+    // Where the window stays on this page: centred, when it fits.
+    async centred() {
+        const [width, height] = await this.area();
+        return [Math.max(0, (width - WIN_W) >> 1), Math.max(0, (height - WIN_H) >> 1)];
+    }
+
+    // The window's first frame showed it where it stays: not at the page's
+    // corner first, and moved a moment later.
+    async firstPlace(what) {
+        const place = await this.page.evaluate(() => window.__firstFramePlace);
+        const centred = await this.centred();
+        check(Array.isArray(place), `${what}: the window's first frame was not seen on a 2D canvas`);
+        check(Math.abs(place[0] - centred[0]) <= 1 && Math.abs(place[1] - centred[1]) <= 1,
+              `${what}: the first frame showed the window at ${place.map(Math.round)}, ` +
+              `not centred at ${centred}`);
+    }
+
     // Waits for the whole window on the canvas; a message of the page's own
-    // in its stead (no WebGL, a failed start) fails at once.
+    // in its stead (a failed start) fails at once.
     async firstFrame(what, [width, height] = [WIN_W, WIN_H]) {
         return waitFor(async () => {
             if (!(await this.visible("#tela"))) {
@@ -279,11 +317,19 @@ class Page {
                 return null;
             }
             const drawn = await this.drawn();
-            if (!drawn || drawn[2] !== width || drawn[3] !== height)
+            // A phone's page is drawn scaled down and captured scaled up
+            // again: its edges may move by up to a page pixel.
+            const slack = this.viewport.isMobile ? this.scale : 0;
+            if (!drawn || Math.abs(drawn[2] - width) > slack || Math.abs(drawn[3] - height) > slack) {
+                this.lastDrawn = drawn;
                 return null;
-            this.origin = [drawn[0] / this.scale, drawn[1] / this.scale];
+            }
+            this.origin = [Math.round(drawn[0] / this.scale), Math.round(drawn[1] / this.scale)];
             return drawn;
-        }, FIRST_FRAME_SECONDS, what);
+        }, FIRST_FRAME_SECONDS, what).catch((error) => {
+            throw error instanceof Failure && this.lastDrawn
+                ? new Failure(`${error.message} (last seen drawn: ${this.lastDrawn})`) : error;
+        });
     }
 
     at(box) {
@@ -335,7 +381,8 @@ class Page {
         const shot = await this.settle(around, this.inputs());
         return Object.fromEntries(Object.keys(STANDING_LABELS).map((name, i) => {
             const [x, y, w, h] = boxes[i];
-            return [name, shot.crop([x - left, y - top, w, h])];
+            const k = this.scale;
+            return [name, shot.crop([k * (x - left), k * (y - top), k * w, k * h])];
         }));
     }
 
@@ -571,6 +618,7 @@ async function scenarioOffline(ctx) {
     await server.stop();
     await p.page.reload({ waitUntil: "domcontentloaded" });
     await p.firstFrame("the window after the reload with the server stopped");
+    await p.firstPlace("offline");
     const standing = await p.pageField();
     await p.click(BUTTON_ASSENTADO);
     await p.waitChange(p.at(PAGE), standing, "the seated page offline", p.inputs());
@@ -578,13 +626,15 @@ async function scenarioOffline(ctx) {
     return "reloaded with the server stopped: the program started from the service worker's copy";
 }
 
-// A tablet's page, both ways up: the whole window shows, centred; a tap on
-// the up button steps the stature.
+// A tablet's page, both ways up: the whole window shows at 1:1, centred;
+// a tap on the up button steps the stature.
 async function scenarioTablet(ctx) {
     const results = [];
     for (const [width, height] of [[768, 1024], [1024, 768]]) {
-        const p = await ctx.browser.page({ width, height });
+        const p = await ctx.browser.page({ width, height, isMobile: ctx.browser.kind === "chromium" });
         const { box } = await p.open(ctx.address);
+        const scale = await p.page.evaluate(() => visualViewport.scale);
+        check(scale === 1, `on a ${width}x${height} tablet the page is scaled by ${scale}`);
         check(box[0] >= 0 && box[1] >= 0 && box[0] + WIN_W <= width && box[1] + WIN_H <= height,
               `on a ${width}x${height} page the window is at ${box}`);
         const centred = [(width - WIN_W) >> 1, (height - WIN_H) >> 1];
@@ -616,6 +666,137 @@ async function scenarioDensity(ctx) {
     return `${2 * WIN_W}x${2 * WIN_H} device pixels, centred; Assentado answered`;
 }
 
+// A phone, both ways up, at its density: the page is made wide enough for
+// the whole window, and the browser scales it down to the screen. The
+// screen shows all of it at once, the page may still be zoomed, and taps
+// land where the window shows under them.
+async function scenarioPhone(ctx) {
+    const results = [];
+    if (ctx.browser.kind !== "chromium")
+        return "not run: only Chromium emulates a phone's screen";
+    // Phones at density 3, and a small tablet at 2.
+    for (const [width, height, k] of [[360, 640, 3], [390, 844, 3], [844, 390, 3], [600, 960, 2]]) {
+        const p = await ctx.browser.page({ width, height, deviceScaleFactor: k, isMobile: true });
+        await p.open(ctx.address, [k * WIN_W, k * WIN_H]);
+        const where = `on a ${width}x${height} screen at density ${k}`;
+        const { scale, meta } = await p.page.evaluate(() => ({
+            scale: visualViewport.scale, meta: document.querySelector('meta[name="viewport"]').content }));
+        check(!/user-scalable\s*=\s*(no|0)|maximum-scale/.test(meta), `${where} the page forbids zooming: ${meta}`);
+        // Drawn for the device's own pixels, one picture pixel to each
+        // pixel the window takes on the screen: sharp, not stretched.
+        const drawnAt = await p.page.evaluate(() => window.__firstFrameSize);
+        const onScreen = [k * WIN_W * scale, k * WIN_H * scale];
+        check(drawnAt && Math.abs(drawnAt[0] - onScreen[0]) <= 2 && Math.abs(drawnAt[1] - onScreen[1]) <= 2,
+              `${where} the window's picture is ${drawnAt} pixels for ${onScreen.map(Math.round)} on the screen`);
+        // What the screen shows, in its own pixels.
+        const screen = Image.fromPng(Buffer.from(await p.page.screenshot({ type: "png" })));
+        const seen = drawnBox(screen);
+        const [w, h] = [k * WIN_W * scale, k * WIN_H * scale];
+        check(seen && seen[0] > 0 && seen[1] > 0 && seen[0] + seen[2] < screen.width && seen[1] + seen[3] < screen.height,
+              `${where} the screen shows the window's ${seen}, not all of it in ${screen.width}x${screen.height}`);
+        check(Math.abs(seen[2] - w) <= 3 && Math.abs(seen[3] - h) <= 3,
+              `${where} the window shows ${seen[2]}x${seen[3]} screen pixels, expected ${Math.round(w)}x${Math.round(h)}`);
+        // Taps: the up arrow steps the stature, Assentado shows the seated figure.
+        const labels = new StandingLabels(p, { 140: await p.labels() });
+        await p.tap(UP_BUTTON);
+        await labels.after(`${where}, a tap on the up button`, 141);
+        const standing = await p.pageField();
+        await p.tap(BUTTON_ASSENTADO);
+        await p.waitChange(p.at(PAGE), standing, `${where}, the seated page after a tap on Assentado`, p.inputs());
+        // The page's own text fits the screen too, at a readable size.
+        await p.tap(CLOSE_GLYPH);
+        await closedPage(p, where);
+        const text = await p.page.$eval("#titulo", (e) => {
+            const r = e.getBoundingClientRect();
+            return { left: r.left, right: r.right, size: parseFloat(getComputedStyle(e).fontSize) };
+        });
+        const [areaW] = await p.area();
+        check(text.left >= 0 && text.right <= areaW && text.size * scale >= 12,
+              `${where} the closed page's text runs ${text.left}..${text.right} of ${areaW}, ` +
+              `${(text.size * scale).toFixed(1)} px on the screen`);
+        check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+        results.push(`${width}x${height}: whole at ${scale.toFixed(2)}, taps on up and Assentado answered`);
+        await p.close();
+    }
+    return results.join("; ");
+}
+
+const TABLETS = [
+    { name: "an Android tablet", viewport: { width: 800, height: 1280, deviceScaleFactor: 2, isMobile: true },
+      userAgent: "Mozilla/5.0 (Linux; Android 14; SM-X710) AppleWebKit/537.36 (KHTML, like Gecko) " +
+                 "Chrome/156.0.0.0 Safari/537.36",
+      platform: "Linux armv8l", typesBy: "insertText" },
+    // An iPad's Safari says it is a Mac.
+    { name: "an iPad", viewport: { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true },
+      userAgent: "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) " +
+                 "Version/18.0 Safari/605.1.15",
+      platform: "MacIntel", typesBy: "keys" },
+];
+
+// The stature replaced with a tablet's on-screen keyboard alone: a tap in
+// the input focuses a text field of the page's (what brings the keyboard
+// up), asking for a numeric one; Backspace comes as key events, digits as
+// the keyboard sends them (text insertion on Android, key events on an
+// iPad). Taps again in the input raise no page error.
+async function scenarioKeyboard(ctx) {
+    if (ctx.browser.kind !== "chromium")
+        return "not run: only Chromium emulates a tablet's browser";
+    const results = [];
+    for (const device of TABLETS) {
+        const k = device.viewport.deviceScaleFactor;
+        // The labels of 175 cm at this density, typed on a desktop keyboard.
+        const reference = await ctx.browser.page(device.viewport);
+        await reference.open(ctx.address, [k * WIN_W, k * WIN_H]);
+        await reference.click(INPUT_EM_PE);
+        await reference.key("selectAll");
+        await reference.type("175");
+        const labels175 = await reference.labels();
+        await reference.close();
+
+        const p = await ctx.browser.page(device.viewport, device);
+        await p.open(ctx.address, [k * WIN_W, k * WIN_H]);
+        const labels140 = await p.labels();
+        check(!sameLabels(labels140, labels175), "the labels of 140 cm look like those of 175 cm");
+        // Taps at the text's end, more than once.
+        const [ix, iy, , ih] = INPUT_EM_PE;
+        const textEnd = [ix + 30, iy, 2, ih];
+        for (let i = 0; i < 3; ++i) {
+            await p.tap(textEnd);
+            await p.sync();
+        }
+        const field = await p.page.evaluate(() => {
+            const e = document.activeElement;
+            return { tag: e?.tagName, mode: e?.inputMode ?? "" };
+        });
+        check(field.tag === "INPUT", `on ${device.name} a tap in the input focuses ${field.tag}, not a text field`);
+        check(["numeric", "decimal"].includes(field.mode),
+              `on ${device.name} the keyboard asked for is ${JSON.stringify(field.mode)}, not a numeric one`);
+        for (let i = 0; i < 3; ++i)
+            await p.key("Backspace");
+        for (const digit of "175") {
+            if (device.typesBy === "insertText")
+                await p.cdp.send("Input.insertText", { text: digit });
+            else
+                await p.key(digit);
+        }
+        await waitFor(async () => sameLabels(await p.labels(), labels175), WAIT_SECONDS,
+                      `on ${device.name}, the labels of 175 cm after Backspace x3 and "175" from the keyboard`);
+        // The key filter holds for the keyboard's text too: a letter never
+        // reaches the input (it would make the text no number at all).
+        if (device.typesBy === "insertText")
+            await p.cdp.send("Input.insertText", { text: "x" });
+        else
+            await p.key("x");
+        await p.key("Backspace");
+        await waitFor(async () => !sameLabels(await p.labels(), labels175), WAIT_SECONDS,
+                      `on ${device.name}, the labels of 17 cm after "x" was refused and Backspace took the 5`);
+        check(!p.pageErrors(), `on ${device.name}, page errors: ${p.pageErrors()}`);
+        results.push(`${device.name}: numeric keyboard (${field.mode}), 140 replaced by 175, a letter refused`);
+        await p.close();
+    }
+    return results.join("; ");
+}
+
 const SCENARIOS = [
     ["start", scenarioStart],
     ["stature", scenarioStature],
@@ -626,6 +807,8 @@ const SCENARIOS = [
     ["offline", scenarioOffline],
     ["tablet", scenarioTablet],
     ["density 2", scenarioDensity],
+    ["phone", scenarioPhone],
+    ["on-screen keyboard", scenarioKeyboard],
 ];
 
 async function saveFailure(ctx, name) {

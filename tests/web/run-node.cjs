@@ -11,6 +11,12 @@ if (!file) {
     console.error("usage: run-node.cjs <test.js> [arguments...]");
     process.exit(2);
 }
+// Qt reads the locale from navigator, which node before 21 lacks: the
+// process's own, as a desktop program would see it.
+if (typeof globalThis.navigator === "undefined") {
+    const locale = Intl.DateTimeFormat().resolvedOptions().locale;
+    globalThis.navigator = { language: locale, languages: [locale], userAgent: "node" };
+}
 const create = require(path.resolve(file));
 let ended = false;
 function end(status) {
