@@ -4,12 +4,12 @@
 //
 //   node bench/web.mjs [BUILD]      (default build-web; `make bench-web`)
 //
-// Both sites are served on loopback by web/serve, compressed as static hosts
-// do. Each round opens each page afresh in a context of its own (no cache, no
-// service worker), in turns A B A B; medians are reported. BENCH_ROUNDS
-// (default 10) sets the rounds. The first frame is the first draw after the
-// window's picture went to WebGL (tests/e2e-web/firstframe.js), in ms after
-// the page began to load.
+// Both sites are served on loopback. Each round opens each page afresh in a
+// context of its own (no cache, no service worker), in turns A B A B;
+// medians are reported. BENCH_ROUNDS (default 10) sets the rounds. The first
+// frame is the first draw after the window's picture went to WebGL
+// (tests/e2e-web/firstframe.js), in ms after the page began to load.
+// web/serve sends the files compressed, as static hosts do.
 //
 // Then a phone's first visit, BENCH_PHONE_ROUNDS (default 3) times each:
 // a 390 x 844 touch screen at density 3, Chromium's network emulation at
