@@ -9,9 +9,15 @@
 // medians are reported. BENCH_ROUNDS (default 10) sets the rounds. The first
 // frame is the window's whole picture put on its canvas
 // (tests/e2e-web/firstframe.js), in ms after the page began to load.
+// web/serve sends the files compressed, as static hosts do.
+//
+// Then a phone's first visit, BENCH_PHONE_ROUNDS (default 3) times each:
+// a 390 x 844 touch screen at density 3, Chromium's network emulation at
+// 10 Mbit/s down and 40 ms latency, the cache off and no service worker;
+// once as served (brotli) and once asking for no compression.
 import fs from "node:fs";
+import http from "node:http";
 import path from "node:path";
-import zlib from "node:zlib";
 import { fileURLToPath } from "node:url";
 import { chromium, puppeteer, serve } from "../tests/e2e-web/browsers.mjs";
 
@@ -22,6 +28,9 @@ const MiB = 1024 * 1024;
 const FIRST_FRAME_GOAL = 1.10;
 const DOWNLOAD_GOAL_MIB = 1.0;
 const ROUNDS = Number(process.env.BENCH_ROUNDS || 10);
+const PHONE_ROUNDS = Number(process.env.BENCH_PHONE_ROUNDS || 3);
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const PHONE_NETWORK = { offline: false, latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: -1 };
 
 const build = path.resolve(process.argv[2] || "build-web");
 const sites = {
@@ -34,18 +43,31 @@ function median(values) {
     return v.length % 2 ? v[v.length >> 1] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
 }
 
-// What the browser downloads to start: the page, Qt's loader, the program.
-function sizes({ folder, program }) {
-    let raw = 0, gzipped = 0;
-    const parts = {};
+// The bytes of a reply as sent, before the browser would decode them.
+function served(url, encoding) {
+    return new Promise((resolve, reject) => {
+        http.get(url, { headers: { "Accept-Encoding": encoding } }, (reply) => {
+            let bytes = 0;
+            reply.on("data", (chunk) => { bytes += chunk.length; });
+            reply.on("end", () => reply.statusCode === 200 ? resolve(bytes)
+                : reject(new Error(`${url}: status ${reply.statusCode}`)));
+        }).on("error", reject);
+    });
+}
+
+// What the browser downloads to start (the page, Qt's loader, the program),
+// as the server sends it uncompressed, gzipped and in brotli.
+const ENCODINGS = { raw: "identity", gzip: "gzip", br: "br" };
+async function sizes(address, { program }) {
+    const total = { raw: 0, gzip: 0, br: 0 }, parts = {};
     for (const f of ["index.html", "qtloader.js", `${program}.js`, `${program}.wasm`]) {
-        const bytes = fs.readFileSync(path.join(folder, f));
-        const gz = zlib.gzipSync(bytes, { level: 9 }).length;
-        parts[f] = [bytes.length, gz];
-        raw += bytes.length;
-        gzipped += gz;
+        parts[f] = {};
+        for (const [name, encoding] of Object.entries(ENCODINGS)) {
+            parts[f][name] = await served(new URL(f, address), encoding);
+            total[name] += parts[f][name];
+        }
     }
-    return { raw, gzipped, parts };
+    return { ...total, parts };
 }
 
 async function firstFrame(browser, address) {
@@ -63,6 +85,33 @@ async function firstFrame(browser, address) {
     }
 }
 
+// A phone's first visit: the time to the first frame and the bytes that
+// came over the network for it.
+async function phoneVisit(browser, address, compressed) {
+    const context = await browser.createBrowserContext();
+    try {
+        const page = await context.newPage();
+        await page.setViewport(PHONE);
+        const cdp = await page.createCDPSession();
+        await cdp.send("Network.enable");
+        await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+        await cdp.send("Network.emulateNetworkConditions", PHONE_NETWORK);
+        if (!compressed)
+            await cdp.send("Network.setExtraHTTPHeaders", { headers: { "Accept-Encoding": "identity" } });
+        let wire = 0;
+        cdp.on("Network.loadingFinished", (e) => { wire += e.encodedDataLength; });
+        // Its worker would fetch the site again at once to keep it.
+        await page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
+        await page.evaluateOnNewDocument(hook);
+        await page.goto(address, { waitUntil: "domcontentloaded", timeout: 120000 });
+        await page.waitForFunction(() => window.__firstFrame !== undefined,
+                                   { timeout: 120000, polling: 50 });
+        return { frame: await page.evaluate(() => window.__firstFrame), wire };
+    } finally {
+        await context.close();
+    }
+}
+
 for (const [name, site] of Object.entries(sites))
     if (!fs.existsSync(path.join(site.folder, "index.html"))) {
         console.error(`bench/web: no ${name} site in ${site.folder} (make bench-web builds both)`);
@@ -74,6 +123,8 @@ for (const [name, site] of Object.entries(sites))
     servers[name] = await serve(site.folder);
 const browser = await puppeteer.launch({ ...chromium(), protocolTimeout: 180000 });
 const times = { floor: [], ours: [] };
+const phone = { compressed: { floor: [], ours: [] }, raw: { floor: [], ours: [] } };
+const sizesOf = {};
 try {
     // One untimed warm-up of each, then the rounds in turns.
     for (const name of Object.keys(sites))
@@ -81,6 +132,12 @@ try {
     for (let round = 0; round < ROUNDS; ++round)
         for (const name of Object.keys(sites))
             times[name].push(await firstFrame(browser, servers[name].address));
+    for (let round = 0; round < PHONE_ROUNDS; ++round)
+        for (const [mode, runs] of Object.entries(phone))
+            for (const name of Object.keys(sites))
+                runs[name].push(await phoneVisit(browser, servers[name].address, mode === "compressed"));
+    for (const [name, site] of Object.entries(sites))
+        sizesOf[name] = await sizes(servers[name].address, site);
 } finally {
     await browser.close();
     for (const server of Object.values(servers))
@@ -88,21 +145,32 @@ try {
 }
 
 const floorFrame = median(times.floor), oursFrame = median(times.ours);
-const floorSize = sizes(sites.floor), oursSize = sizes(sites.ours);
-let met = 0;
+const floorSize = sizesOf.floor, oursSize = sizesOf.ours;
 const frameMet = oursFrame <= FIRST_FRAME_GOAL * floorFrame;
-const sizeMet = oursSize.gzipped <= floorSize.gzipped + DOWNLOAD_GOAL_MIB * MiB;
-met += frameMet + sizeMet;
+const sizeMet = Object.fromEntries(["gzip", "br"].map((e) =>
+    [e, oursSize[e] <= floorSize[e] + DOWNLOAD_GOAL_MIB * MiB]));
+const met = frameMet + sizeMet.gzip + sizeMet.br;
+const mib = (bytes) => (bytes / MiB).toFixed(2);
 console.log(`# Debian's Chromium, ${ROUNDS} rounds, medians`);
 console.log(`web first frame floor: ${floorFrame.toFixed(0)} ms (all: ${times.floor.map(Math.round).join(" ")})`);
 console.log(`web first frame ours: ${oursFrame.toFixed(0)} ms (ratio ${(oursFrame / floorFrame).toFixed(2)}, ` +
             `goal ${FIRST_FRAME_GOAL}, ${frameMet ? "met" : "NOT met"}) (all: ${times.ours.map(Math.round).join(" ")})`);
 for (const [name, s] of [["floor", floorSize], ["ours", oursSize]]) {
-    const parts = Object.entries(s.parts).map(([f, [r, g]]) =>
-        `${f} ${(r / MiB).toFixed(2)}/${(g / MiB).toFixed(2)}`).join(", ");
-    console.log(`web download ${name}: ${(s.raw / MiB).toFixed(2)} MiB, gzipped ${(s.gzipped / MiB).toFixed(2)} MiB ` +
-                `(raw/gzipped MiB: ${parts})`);
+    const parts = Object.entries(s.parts).map(([f, p]) =>
+        `${f} ${mib(p.raw)}/${mib(p.gzip)}/${mib(p.br)}`).join(", ");
+    console.log(`web download ${name}: raw ${mib(s.raw)} MiB, gzip ${mib(s.gzip)} MiB, brotli ${mib(s.br)} MiB ` +
+                `as served (raw/gzip/brotli MiB: ${parts})`);
 }
-console.log(`web download difference: ${((oursSize.gzipped - floorSize.gzipped) / MiB).toFixed(2)} MiB gzipped ` +
-            `(goal ${DOWNLOAD_GOAL_MIB.toFixed(1)} MiB, ${sizeMet ? "met" : "NOT met"})`);
-console.log(`bench: ${met} of 2 goals met`);
+for (const [e, label] of [["gzip", "gzip"], ["br", "brotli"]])
+    console.log(`web download difference, ${label}: ${mib(oursSize[e] - floorSize[e])} MiB ` +
+                `(goal ${DOWNLOAD_GOAL_MIB.toFixed(1)} MiB, ${sizeMet[e] ? "met" : "NOT met"})`);
+console.log(`# a phone's first visit: 390 x 844 at density 3, 10 Mbit/s down, 40 ms latency, ` +
+            `no cache, no service worker, ${PHONE_ROUNDS} rounds, medians`);
+for (const [mode, label] of [["compressed", "as served"], ["raw", "uncompressed"]])
+    for (const name of Object.keys(sites)) {
+        const runs = phone[mode][name];
+        console.log(`web phone first frame ${name}, ${label}: ${(median(runs.map((r) => r.frame)) / 1000).toFixed(2)} s, ` +
+                    `${mib(median(runs.map((r) => r.wire)))} MiB over the network ` +
+                    `(all: ${runs.map((r) => (r.frame / 1000).toFixed(2)).join(" ")} s)`);
+    }
+console.log(`bench: ${met} of 3 goals met`);

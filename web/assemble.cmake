@@ -1,6 +1,6 @@
 # Puts a site together: cmake -DBIN=<program's folder> -DPROGRAM=<program name>
 #   -DQTLOADER=<Qt's qtloader.js> -DSITE=<site folder> -DWEB=<web sources>
-#   -DASSETS=<pictures folder> -P assemble.cmake
+#   -DASSETS=<pictures folder> -DGZIP=<gzip> -DBROTLI=<brotli> -P assemble.cmake
 # The service worker's cache takes its name from the files' contents, so
 # the same sources give the same site, byte for byte.
 file(REMOVE_RECURSE ${SITE})
@@ -27,3 +27,13 @@ endforeach()
 string(SHA256 SITE_HASH "${contents}")
 string(SUBSTRING ${SITE_HASH} 0 16 SITE_HASH)
 configure_file(${WEB}/sw.js.in ${SITE}/sw.js @ONLY)
+
+# Each text file and the program also compressed beside it, for hosts that
+# send those when the browser accepts them (web/serve does). Fixed levels,
+# and no name or time in gzip's header, so these repeat byte for byte too.
+foreach(f index.html manifest.webmanifest sw.js qtloader.js ${PROGRAM}.js ${PROGRAM}.wasm)
+    execute_process(COMMAND ${GZIP} -9 -n -c ${SITE}/${f} OUTPUT_FILE ${SITE}/${f}.gz
+                    COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${BROTLI} -q 11 -w 24 -f -o ${SITE}/${f}.br ${SITE}/${f}
+                    COMMAND_ERROR_IS_FATAL ANY)
+endforeach()

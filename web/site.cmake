@@ -1,5 +1,7 @@
 # quelmira_site(<target> <program> <folder> [EXCLUDE_FROM_ALL]): a folder
 # that a static web server serves as it is, with the program's page.
+find_program(QUELMIRA_GZIP gzip REQUIRED)
+find_program(QUELMIRA_BROTLI brotli REQUIRED)
 function(quelmira_site target program folder)
     set(sources
         ${PROJECT_SOURCE_DIR}/web/index.html.in
@@ -11,6 +13,7 @@ function(quelmira_site target program folder)
         COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE_DIR:${program}> -DPROGRAM=${program}
             -DQTLOADER=${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms/qtloader.js
             -DSITE=${folder} -DWEB=${PROJECT_SOURCE_DIR}/web -DASSETS=${PROJECT_SOURCE_DIR}/assets
+            -DGZIP=${QUELMIRA_GZIP} -DBROTLI=${QUELMIRA_BROTLI}
             -P ${PROJECT_SOURCE_DIR}/web/assemble.cmake
         DEPENDS ${program} ${sources}
         COMMENT "Putting the site of ${program} together in ${folder}"
