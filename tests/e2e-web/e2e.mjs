@@ -555,6 +555,11 @@ async function scenarioRollupAndDrag(ctx) {
     const moved = [box[0] + 30, box[1] - 10, WIN_W, WIN_H];
     p.origin = [moved[0], moved[1]];
     await p.waitEqual(moved, whole, "the whole window, moved by 30,-10", p.inputs());
+    // A reader's buttons moved with it, over the controls.
+    if (p.cdp) {
+        const at = await p.readerBox(await p.readerNode("button", "Fechar"));
+        check(String(at) === String(CLOSE_GLYPH), `after the drag the reader's "Fechar" covers ${at}`);
+    }
     // After the release the pointer moves alone.
     await p.page.mouse.move(gx + 100, gy + 50);
     await p.sync();
