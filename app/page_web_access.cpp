@@ -247,21 +247,23 @@ void Mirror::syncAll()
 
 void Mirror::forget(QObject *window)
 {
-    const auto it = m_index.constFind(window);
-    if (it == m_index.constEnd())
+    const auto found = m_index.constFind(window);
+    if (found == m_index.constEnd())
         return;
-    m_nodes[*it].element.call<void>("remove");
-    for (Node &node : m_nodes) {
-        // Every node of that window goes with it.
-        int top = int(&node - m_nodes.data());
+    const int root = *found;
+    m_nodes[root].element.call<void>("remove");
+    // Every node of that window goes with it; the objects are gone already.
+    for (auto it = m_index.begin(); it != m_index.end();) {
+        int top = *it;
         while (m_nodes[top].parent >= 0)
             top = m_nodes[top].parent;
-        if (top == *it) {
-            m_index.remove(node.object.data());
-            node.object = nullptr;
+        if (top == root) {
+            m_nodes[*it].object = nullptr;
+            it = m_index.erase(it);
+        } else {
+            ++it;
         }
     }
-    m_index.remove(window);
 }
 
 int Mirror::nodeAbove(QObject *object) const

@@ -752,6 +752,24 @@ function expectLengths(found, expected, what) {
         check(found[name] === text, `${what}: "${name}" reads ${JSON.stringify(found[name])}, expected ${JSON.stringify(text)}`);
 }
 
+// Until the reader's lengths are those expected, or the last difference.
+async function waitLengths(p, expected, what) {
+    let last = null;
+    const done = await waitFor(async () => {
+        try {
+            expectLengths(await p.lengths(), expected, what);
+            return true;
+        } catch (error) {
+            if (!(error instanceof Failure))
+                throw error;
+            last = error;
+            return null;
+        }
+    }, WAIT_SECONDS, what).catch(() => null);
+    if (!done)
+        throw last;
+}
+
 function standingAt(column) {
     return Object.fromEntries(STANDING_LENGTHS.map((row) => [row[0], `${row[column]} cm`]));
 }
@@ -788,16 +806,14 @@ async function scenarioReaderLengths(ctx) {
         check(String(at) === String(box), `the button "${name}" covers ${at} on the window, the control ${box}`);
     }
     check(tree.some((n) => n.role === "StaticText" && n.name === STANDING_TITLE), "a reader finds no standing title");
-    expectLengths(await p.lengths(), standingAt(1), "at 140 cm");
+    await waitLengths(p, standingAt(1), "at 140 cm");
     await expectSpin(p, 140, "at the start");
 
     // Up from the keys, as a person with the input focused does.
     await p.click(INPUT_EM_PE);
     await p.key("ArrowUp");
     await expectSpin(p, 141, "after Up");
-    await waitFor(async () => (await p.lengths())["Altura dos olhos"] === "132,0 cm", WAIT_SECONDS,
-                  "the lengths after Up");
-    expectLengths(await p.lengths(), standingAt(2), "after Up");
+    await waitLengths(p, standingAt(2), "after Up");
     await p.key("PageUp");
     await expectSpin(p, 151, "after Page Up");
     check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
@@ -817,9 +833,7 @@ const READER_PRESSES = [
         await expectSpin(p, 140, "after Assentado");
     }],
     ["Em Pé after Assentado: the standing lengths again", ["Assentado", "Em Pé"], async (p) => {
-        await waitFor(async () => Object.keys(await p.lengths()).length === STANDING_LENGTHS.length,
-                      WAIT_SECONDS, "the standing lengths");
-        expectLengths(await p.lengths(), standingAt(1), "after Em Pé");
+        await waitLengths(p, standingAt(1), "after Em Pé");
     }],
     ["Créditos: the banner in place of the lengths", ["Créditos"], async (p) => {
         await waitFor(async () => Object.keys(await p.lengths()).length === 0, WAIT_SECONDS,
