@@ -1,4 +1,5 @@
 #include "page.h"
+#include "page_web_access.h"
 
 #include <QApplication>
 #include <QInputMethodQueryEvent>
@@ -63,6 +64,7 @@ void Page::Attach(QApplication *app)
 {
     app->installEventFilter(new PointerHold(app));
     QObject::connect(app, &QGuiApplication::focusObjectChanged, AskKeyboardFor);
+    MirrorAccessibility(app);
     // Ending the runtime from inside Qt's event loop fails in the browser;
     // the page is told instead, and the window is simply gone.
     app->setQuitOnLastWindowClosed(false);

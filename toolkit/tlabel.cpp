@@ -1,5 +1,6 @@
 #include "tlabel.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 TLabel::TLabel(QWidget *parent)
@@ -14,6 +15,11 @@ void TLabel::setCaption(const QString &caption)
         return;
     m_caption = caption;
     update();
+    // The title line changes with the view: readers follow it.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TLabel::setAlignment(Qt::Alignment alignment)

@@ -116,7 +116,8 @@ async function startXvfb() {
 }
 
 const BROWSERS = {
-    chromium: (language) => chromium([`--lang=${language}`]),
+    // Accessibility on, as when a screen reader runs.
+    chromium: (language) => chromium([`--lang=${language}`, "--force-renderer-accessibility"]),
     // Headless Firefox has no WebGL here: it runs in a window of its own on
     // an Xvfb started for it, where Mesa draws WebGL in software.
     firefox: (language, display) => ({
@@ -169,8 +170,7 @@ class Browser {
             if (device)
                 await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
         }
-        const opened = new Page(page, context, viewport);
-        opened.cdp = cdp;
+        const opened = new Page(page, context, viewport, cdp);
         this.opened.push(opened);
         return opened;
     }
@@ -190,8 +190,9 @@ class Browser {
 // ---- the page and the program in it ----
 
 class Page {
-    constructor(page, context, viewport) {
+    constructor(page, context, viewport, cdp) {
         this.page = page;
+        this.cdp = cdp;
         this.context = context;
         this.viewport = viewport;
         // Screenshots come in device pixels; boxes are in the page's pixels.
@@ -389,6 +390,71 @@ class Page {
     pageErrors() {
         return this.errors.length ? this.errors.join("; ") : null;
     }
+
+    // ---- as a screen reader finds the page: Chromium's accessibility tree ----
+
+    // The tree's nodes that a reader gets, with each node's element's
+    // attributes (CDP leaves out aria-valuetext, which readers speak).
+    async reader() {
+        const { nodes } = await this.cdp.send("Accessibility.getFullAXTree");
+        const shown = nodes.filter((n) => !n.ignored && n.role?.value !== "InlineTextBox");
+        const out = [];
+        for (const n of shown) {
+            const node = { role: n.role?.value, name: n.name?.value ?? "", value: n.value?.value,
+                           dom: n.backendDOMNodeId, attributes: {} };
+            if (["meter", "spinbutton", "button", "status"].includes(node.role) && node.dom) {
+                const { node: element } = await this.cdp.send("DOM.describeNode", { backendNodeId: node.dom });
+                const a = element.attributes || [];
+                for (let i = 0; i + 1 < a.length; i += 2)
+                    node.attributes[a[i]] = a[i + 1];
+            }
+            out.push(node);
+        }
+        return out;
+    }
+
+    // The lengths a reader finds: name -> the text it speaks, checked
+    // against the node's number.
+    async lengths() {
+        const found = {};
+        for (const n of (await this.reader()).filter((x) => x.role === "meter")) {
+            const text = n.attributes["aria-valuetext"];
+            check(!(n.name in found), `two lengths are named "${n.name}"`);
+            check(text && Math.abs(Number(text.replace(" cm", "").replace(",", ".")) - n.value) < 1e-3,
+                  `"${n.name}" says ${JSON.stringify(text)} but its value is ${n.value}`);
+            found[n.name] = text;
+        }
+        return found;
+    }
+
+    // The stature inputs a reader finds: value, range and text of each.
+    async spins() {
+        return (await this.reader()).filter((x) => x.role === "spinbutton").map((n) => ({
+            name: n.name, value: n.value, text: n.attributes["aria-valuetext"],
+            min: n.attributes["aria-valuemin"], max: n.attributes["aria-valuemax"] }));
+    }
+
+    async readerNode(role, name) {
+        const node = (await this.reader()).find((n) => n.role === role && n.name === name);
+        check(node, `a reader finds no ${role} "${name}"`);
+        return node;
+    }
+
+    // Presses a button as a reader does: the element's own click, not the
+    // pointer over the canvas.
+    async readerPress(name) {
+        const node = await this.readerNode("button", name);
+        const { object } = await this.cdp.send("DOM.resolveNode", { backendNodeId: node.dom });
+        await this.cdp.send("Runtime.callFunctionOn", { objectId: object.objectId,
+                                                        functionDeclaration: "function () { this.click(); }" });
+    }
+
+    // The box of a reader's node on the page, for exploring by touch.
+    async readerBox(node) {
+        const { model } = await this.cdp.send("DOM.getBoxModel", { backendNodeId: node.dom });
+        const q = model.border;
+        return [q[0] - this.origin[0], q[1] - this.origin[1], q[4] - q[0], q[5] - q[1]];
+    }
 }
 
 function sameLabels(a, b) {
@@ -534,6 +600,11 @@ async function scenarioRollupAndDrag(ctx) {
     const moved = [box[0] + 30, box[1] - 10, WIN_W, WIN_H];
     p.origin = [moved[0], moved[1]];
     await p.waitEqual(moved, whole, "the whole window, moved by 30,-10", p.inputs());
+    // A reader's buttons moved with it, over the controls.
+    if (p.cdp) {
+        const at = await p.readerBox(await p.readerNode("button", "Fechar"));
+        check(String(at) === String(CLOSE_GLYPH), `after the drag the reader's "Fechar" covers ${at}`);
+    }
     // After the release the pointer moves alone.
     await p.page.mouse.move(gx + 100, gy + 50);
     await p.sync();
@@ -795,6 +866,190 @@ async function scenarioKeyboard(ctx) {
         await p.close();
     }
     return results.join("; ");
+// ---- a screen reader's page ----
+
+// The standing lengths a reader finds, by name, at 140 and 141 cm.
+const STANDING_LENGTHS = [
+    ["Altura dos olhos", "131,0", "132,0"],
+    ["Altura do queixo", "121,8", "122,7"],
+    ["Altura dos ombros", "114,5", "115,3"],
+    ["Altura do cotovelo", "88,2", "88,8"],
+    ["Altura do punho", "67,9", "68,4"],
+    ["Altura da ponta dos dedos", "52,8", "53,2"],
+    ["Altura da cabeça", "18,2", "18,3"],
+    ["Meia largura dos ombros", "18,1", "18,2"],
+    ["Comprimento do braço", "26,0", "26,2"],
+    ["Comprimento do antebraço", "20,4", "20,6"],
+    ["Comprimento da mão", "15,1", "15,2"],
+    ["Do topo da cabeça à virilha", "72,8", "73,3"],
+    ["Largura dos ombros", "36,3", "36,5"],
+    ["Largura do peito", "24,4", "24,5"],
+    ["Largura dos quadris", "26,7", "26,9"],
+    ["Altura do tornozelo", "5,5", "5,5"],
+    ["Altura do joelho", "39,9", "40,2"],
+    ["Altura do quadril", "74,2", "74,7"],
+    ["Altura do peito", "100,8", "101,5"],
+    ["Largura dos pés", "7,7", "7,8"],
+    ["Comprimento dos pés", "21,3", "21,4"],
+];
+const SEATED_NAMES = [
+    "Do assento à ponta dos dedos, com o braço erguido",
+    "Do assento ao topo da cabeça",
+    "Do assento à altura dos olhos",
+    "Do chão à parte de baixo da coxa, junto ao joelho",
+    "Do chão ao topo do joelho",
+    "Das costas à frente do punho fechado, com o braço estendido para a frente",
+    "De punho fechado a punho fechado, com os braços abertos para os lados",
+    "Largura dos ombros, assentado",
+    "Do assento à parte de baixo do cotovelo, com o antebraço na horizontal",
+    "Do assento ao topo da coxa",
+    "Das nádegas à parte de trás do joelho",
+    "Das nádegas à frente do joelho",
+    "Largura dos quadris, assentado",
+    "Largura por fora dos punhos fechados e antebraços",
+];
+// Every button a reader finds, with the box it covers on the window.
+const READER_BUTTONS = [
+    ["Fechar", CLOSE_GLYPH],
+    ["Créditos", INFO_GLYPH],
+    ["Ajuda", [681, 4, 21, 21]],
+    ["Enrolar", MIN_GLYPH],
+    ["Mover", GRIP],
+    ["Em Pé", BUTTON_EM_PE],
+    ["Assentado", BUTTON_ASSENTADO],
+];
+const STANDING_TITLE = "Estimativas de comprimentos de partes do corpo EM PÉ em função da estatura";
+const SEATED_TITLE = "Estimativas de comprimentos de partes do corpo ASSENTADO em função da estatura";
+
+function expectLengths(found, expected, what) {
+    const names = Object.keys(found);
+    check(names.length === Object.keys(expected).length,
+          `${what}: a reader finds ${names.length} lengths, expected ${Object.keys(expected).length}: ${names.join("; ")}`);
+    for (const [name, text] of Object.entries(expected))
+        check(found[name] === text, `${what}: "${name}" reads ${JSON.stringify(found[name])}, expected ${JSON.stringify(text)}`);
+}
+
+// Until the reader's lengths are those expected, or the last difference.
+async function waitLengths(p, expected, what) {
+    let last = null;
+    const done = await waitFor(async () => {
+        try {
+            expectLengths(await p.lengths(), expected, what);
+            return true;
+        } catch (error) {
+            if (!(error instanceof Failure))
+                throw error;
+            last = error;
+            return null;
+        }
+    }, WAIT_SECONDS, what).catch(() => null);
+    if (!done)
+        throw last;
+}
+
+function standingAt(column) {
+    return Object.fromEntries(STANDING_LENGTHS.map((row) => [row[0], `${row[column]} cm`]));
+}
+
+async function expectSpin(p, value, what) {
+    await waitFor(async () => {
+        const spins = await p.spins();
+        return spins.length === 1 && spins[0].value === value;
+    }, WAIT_SECONDS, `${what}: one spin button at ${value}, found ${JSON.stringify(await p.spins())}`);
+    const [spin] = await p.spins();
+    check(spin.name === "Estatura (cm)" && spin.text === String(value) && spin.min === "140" && spin.max === "210",
+          `${what}: the spin button is ${JSON.stringify(spin)}`);
+}
+
+async function readerPage(ctx) {
+    if (ctx.browser.kind !== "chromium")
+        return null;
+    const p = await ctx.browser.page();
+    await p.open(ctx.address);
+    return p;
+}
+
+// The standing view as a reader finds it at the start, then after Up.
+async function scenarioReaderLengths(ctx) {
+    const p = await readerPage(ctx);
+    if (!p)
+        return "not run: only Chromium gives its accessibility tree to the suite";
+    const tree = await p.reader();
+    const buttons = tree.filter((n) => n.role === "button").map((n) => n.name);
+    check(String(buttons) === String(READER_BUTTONS.map((b) => b[0])),
+          `a reader finds the buttons ${JSON.stringify(buttons)}`);
+    for (const [name, box] of READER_BUTTONS) {
+        const at = await p.readerBox(await p.readerNode("button", name));
+        check(String(at) === String(box), `the button "${name}" covers ${at} on the window, the control ${box}`);
+    }
+    check(tree.some((n) => n.role === "StaticText" && n.name === STANDING_TITLE), "a reader finds no standing title");
+    await waitLengths(p, standingAt(1), "at 140 cm");
+    await expectSpin(p, 140, "at the start");
+
+    // Up from the keys, as a person with the input focused does.
+    await p.click(INPUT_EM_PE);
+    await p.key("ArrowUp");
+    await expectSpin(p, 141, "after Up");
+    await waitLengths(p, standingAt(2), "after Up");
+    await p.key("PageUp");
+    await expectSpin(p, 151, "after Page Up");
+    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    return "21 named lengths at 140 and 141 cm, one spin button 140 -> 141 -> 151, 7 buttons on their controls";
+}
+
+// Buttons pressed through their elements, as a reader presses them.
+const READER_PRESSES = [
+    ["Assentado: the seated lengths, the standing ones gone", ["Assentado"], async (p) => {
+        await waitFor(async () => Object.keys(await p.lengths()).length === SEATED_NAMES.length,
+                      WAIT_SECONDS, "the seated lengths");
+        const found = await p.lengths();
+        for (const name of SEATED_NAMES)
+            check(/^\d+,\d cm$/.test(found[name] || ""), `"${name}" reads ${JSON.stringify(found[name])}`);
+        const tree = await p.reader();
+        check(tree.some((n) => n.name === SEATED_TITLE), "no seated title after Assentado");
+        await expectSpin(p, 140, "after Assentado");
+    }],
+    ["Em Pé after Assentado: the standing lengths again", ["Assentado", "Em Pé"], async (p) => {
+        await waitLengths(p, standingAt(1), "after Em Pé");
+    }],
+    ["Créditos: the banner in place of the lengths", ["Créditos"], async (p) => {
+        await waitFor(async () => Object.keys(await p.lengths()).length === 0, WAIT_SECONDS,
+                      "the lengths to go under the banner");
+    }],
+    ["Ajuda: nothing", ["Ajuda"], async (p, standing) => {
+        await p.waitEqual(p.at(PAGE), standing, "the page unchanged after Ajuda", p.inputs());
+        expectLengths(await p.lengths(), standingAt(1), "after Ajuda");
+    }],
+    ["Enrolar: the window rolled up", ["Enrolar"], async (p) => {
+        await waitFor(async () => (await p.drawn())?.[2] === ROLLED_W, WAIT_SECONDS, "the roll-up");
+    }],
+    ["Fechar: the closed page, announced", ["Fechar"], async (p) => {
+        await closedPage(p, "after Fechar pressed by a reader");
+        const status = (await p.reader()).find((n) => n.role === "status");
+        check(status && (await p.page.$eval("#aviso", (e) => e.getAttribute("aria-live"))) === "polite",
+              "the closed page's message is not a polite status");
+    }],
+];
+
+async function scenarioReaderPresses(ctx) {
+    if (ctx.browser.kind !== "chromium")
+        return "not run: only Chromium gives its accessibility tree to the suite";
+    for (const [what, presses, then] of READER_PRESSES) {
+        const p = await readerPage(ctx);
+        const standing = await p.pageField();
+        for (const name of presses)
+            await p.readerPress(name);
+        try {
+            await then(p, standing);
+        } catch (error) {
+            if (error instanceof Failure)
+                error.message = `${what}: ${error.message}`;
+            throw error;
+        }
+        check(!p.pageErrors(), `${what}: page errors: ${p.pageErrors()}`);
+        await p.close();
+    }
+    return READER_PRESSES.map((r) => r[0].split(":")[0]).join(", ") + " pressed through their elements";
 }
 
 const SCENARIOS = [
@@ -809,6 +1064,8 @@ const SCENARIOS = [
     ["density 2", scenarioDensity],
     ["phone", scenarioPhone],
     ["on-screen keyboard", scenarioKeyboard],
+    ["reader, lengths and stature", scenarioReaderLengths],
+    ["reader, buttons pressed", scenarioReaderPresses],
 ];
 
 async function saveFailure(ctx, name) {

@@ -1,0 +1,18 @@
+#pragma once
+// What a screen reader finds of the program in a web page. The window is
+// drawn on a canvas, which the browser shows to a reader as one empty
+// element; Qt's own browser support is off until an English button is
+// pressed, and then reads no estimate and a stale stature. The page layer
+// therefore keeps elements of its own in the page, one for each control a
+// reader should know, built from the program's accessibility interfaces
+// and kept current by every accessibility event Qt raises.
+
+class QApplication;
+
+namespace Page {
+
+// Turns accessibility on and mirrors every window into the page's element
+// "acesso" (made if the page has none). Call before the first window shows.
+void MirrorAccessibility(QApplication *app);
+
+} // namespace Page
