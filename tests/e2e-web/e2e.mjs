@@ -866,6 +866,8 @@ async function scenarioKeyboard(ctx) {
         await p.close();
     }
     return results.join("; ");
+}
+
 // ---- a screen reader's page ----
 
 // The standing lengths a reader finds, by name, at 140 and 141 cm.
