@@ -346,21 +346,37 @@ EM_JS(void, preparePage, (), {
         evento.stopPropagation();
         _quelmira_acesso_press(Number(alvo.getAttribute("data-no")));
     });
+    // Qt 6.8 keeps its windows in a shadow root of the screen's element,
+    // where neither the page's selectors nor its observer reach: each
+    // shadow root found is watched too.
+    var vigiadas = [];
     var esconde = function (no) {
-        if (no.nodeType !== 1 || raiz.contains(no))
+        if ((no.nodeType !== 1 && no.nodeType !== 11) || raiz.contains(no))
             return;
-        var botoes = no.tagName === "BUTTON" ? [no] : no.querySelectorAll("button");
-        for (var i = 0; i < botoes.length; ++i)
-            if (botoes[i].textContent.trim() === "Enable Screen Reader") {
-                botoes[i].style.display = "none";
-                botoes[i].setAttribute("aria-hidden", "true");
-                botoes[i].tabIndex = -1;
+        var todos = no.querySelectorAll("*");
+        var lista = no.nodeType === 1 ? [no] : [];
+        for (var i = 0; i < todos.length; ++i)
+            lista.push(todos[i]);
+        lista.forEach(function (e) {
+            if (e.tagName === "BUTTON" && e.textContent.trim() === "Enable Screen Reader") {
+                e.style.display = "none";
+                e.setAttribute("aria-hidden", "true");
+                e.tabIndex = -1;
             }
+            if (e.shadowRoot)
+                vigia(e.shadowRoot);
+        });
     };
-    new MutationObserver(function (mudancas) {
-        mudancas.forEach(function (m) { m.addedNodes.forEach(esconde); });
-    }).observe(document.body, { childList: true, subtree: true });
-    esconde(document.body);
+    var vigia = function (alvo) {
+        if (vigiadas.indexOf(alvo) >= 0)
+            return;
+        vigiadas.push(alvo);
+        new MutationObserver(function (mudancas) {
+            mudancas.forEach(function (m) { m.addedNodes.forEach(esconde); });
+        }).observe(alvo, { childList: true, subtree: true });
+        esconde(alvo);
+    };
+    vigia(document.body);
 });
 
 void onAccessibilityEvent(QAccessibleEvent *event)
