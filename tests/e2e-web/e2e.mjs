@@ -1,21 +1,21 @@
 #!/usr/bin/env node
 // The browser build in a real browser, driven as a person uses it: real
-// mouse, key and touch input through puppeteer-core, checked on the pixels
-// the browser shows and the page's own texts.
+// mouse, key and touch input (puppeteer-core for Chromium and Firefox,
+// WebDriver for WebKit), checked on the pixels the browser shows and the
+// page's own texts.
 //
-//   node e2e.mjs --browser chromium|firefox <site folder> [scenario...]
+//   node e2e.mjs --browser chromium|firefox|webkit <site folder> [scenario...]
 //   node e2e.mjs --browser chromium --screenshot FILE <site folder>
 //
 // The site is served on a free loopback port, as `make run-web` serves it.
-// Each scenario starts from a fresh page. Failures leave a screenshot in
-// e2e-web-failures/ (under the current folder).
-import { spawn } from "node:child_process";
+// Each scenario starts from a fresh page; those that need what a browser's
+// driver lacks (another language, touch, another density) are skipped
+// there, and say so. Failures leave a screenshot in e2e-web-failures/
+// (under the current folder).
 import fs from "node:fs";
 import path from "node:path";
-import readline from "node:readline";
 import { fileURLToPath } from "node:url";
-import { chromium, puppeteer, serve } from "./browsers.mjs";
-import { Image } from "./image.mjs";
+import { serve } from "./browsers.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 // Test-only: tells when the browser first drew the window.
@@ -85,35 +85,13 @@ async function waitFor(predicate, seconds, what) {
 
 // ---- the browsers ----
 
-// An X server of its own, on a display number it picks.
-async function startXvfb() {
-    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1280x24", "-nolisten", "tcp"],
-                       { stdio: ["ignore", "ignore", "ignore", "pipe"] });
-    const number = await new Promise((resolve, reject) => {
-        readline.createInterface({ input: xvfb.stdio[3] }).once("line", resolve);
-        xvfb.once("exit", (code) => reject(new Error(`Xvfb ended with status ${code}`)));
-        xvfb.once("error", reject);
-    });
-    return { display: `:${number.trim()}`, stop: () => xvfb.kill() };
-}
-
-const BROWSERS = {
-    chromium: (language) => chromium([`--lang=${language}`]),
-    // Headless Firefox has no WebGL here: it runs in a window of its own on
-    // an Xvfb started for it, where Mesa draws WebGL in software.
-    firefox: (language, display) => ({
-        browser: "firefox",
-        executablePath: "/usr/bin/firefox-esr",
-        headless: false,
-        env: { ...process.env, DISPLAY: display, MOZ_HEADLESS: "" },
-        extraPrefsFirefox: {
-            "intl.accept_languages": language,
-            "intl.locale.requested": language,
-            // Software WebGL where the machine has no GPU.
-            "webgl.force-enabled": true,
-            "webgl.disabled": false,
-        },
-    }),
+// Each browser's driver gives tabs with the same few calls (puppeteer.mjs
+// for Chromium and Firefox, webkit.mjs for WebKit); the scenarios below
+// are written once, against them.
+const DRIVERS = {
+    chromium: () => import("./puppeteer.mjs").then((m) => m.PuppeteerBrowser),
+    firefox: () => import("./puppeteer.mjs").then((m) => m.PuppeteerBrowser),
+    webkit: () => import("./webkit.mjs").then((m) => m.WebKitBrowser),
 };
 
 class Browser {
@@ -124,28 +102,27 @@ class Browser {
     }
 
     async launch() {
-        if (this.kind === "firefox" && !this.xvfb)
-            this.xvfb = await startXvfb();
-        const options = BROWSERS[this.kind](this.language, this.xvfb?.display);
-        this.browser = await puppeteer.launch({ ...options, defaultViewport: null,
-                                                protocolTimeout: 120000 });
+        const Driver = await DRIVERS[this.kind]();
+        this.driver = await new Driver(this.kind, this.language, FIRST_FRAME_HOOK).launch();
         return this;
+    }
+
+    get supports() {
+        return this.driver.supports;
+    }
+
+    version() {
+        return this.driver.version();
+    }
+
+    // The address to load a server's site by, and its stop.
+    front(address) {
+        return this.driver.front(address);
     }
 
     // A fresh page of its own: own storage, own service workers.
     async page(viewport = { width: PAGE_W, height: PAGE_H, deviceScaleFactor: 1 }) {
-        const context = await this.browser.createBrowserContext();
-        const page = await context.newPage();
-        await page.setViewport({ deviceScaleFactor: 1, ...viewport, hasTouch: true });
-        await page.evaluateOnNewDocument(FIRST_FRAME_HOOK);
-        if (this.kind === "chromium") {
-            // The language the page sees: headless Chromium ignores --lang.
-            const cdp = await page.createCDPSession();
-            await cdp.send("Emulation.setLocaleOverride", { locale: this.language });
-            await cdp.send("Emulation.setUserAgentOverride",
-                           { userAgent: await this.browser.userAgent(), acceptLanguage: this.language });
-        }
-        const opened = new Page(page, context, viewport);
+        const opened = new Page(await this.driver.tab(viewport), viewport);
         this.opened.push(opened);
         return opened;
     }
@@ -157,43 +134,34 @@ class Browser {
     }
 
     async close() {
-        await this.browser?.close();
-        this.xvfb?.stop();
+        await this.driver?.close();
     }
 }
 
 // ---- the page and the program in it ----
 
 class Page {
-    constructor(page, context, viewport) {
-        this.page = page;
-        this.context = context;
+    constructor(tab, viewport) {
+        this.tab = tab;
         this.viewport = viewport;
         // Screenshots come in device pixels; boxes are in the page's pixels.
         this.scale = viewport.deviceScaleFactor || 1;
-        this.errors = [];
-        this.console = [];
-        page.on("pageerror", (error) => this.errors.push(String(error)));
-        page.on("console", (message) => this.console.push(`${message.type()}: ${message.text()}`));
     }
 
     async close() {
-        await this.context.close();
+        await this.tab.close();
     }
 
     // Until the browser has shown a frame drawn after every input so far:
     // the program draws in the animation frame after an input's handling.
     async sync() {
-        await this.page.evaluate(() => new Promise((done) =>
+        await this.tab.evaluate(() => new Promise((done) =>
             requestAnimationFrame(() => requestAnimationFrame(() => done()))));
     }
 
     async shot(box = [0, 0, this.viewport.width, this.viewport.height], masks = []) {
-        const [x, y, width, height] = box;
-        // Within the viewport as it is: a capture beyond it would resize the page.
-        const png = await this.page.screenshot({ clip: { x, y, width, height }, type: "png",
-                                                 captureBeyondViewport: false });
-        const image = Image.fromPng(Buffer.from(png));
+        const [x, y] = box;
+        const image = await this.tab.shot(box);
         const k = this.scale;
         return masks.length ? image.crop([0, 0, image.width, image.height],
                                          masks.map(([mx, my, mw, mh]) => [k * (mx - x), k * (my - y), k * mw, k * mh]))
@@ -244,22 +212,27 @@ class Page {
         return right < 0 ? null : [left, top, right - left + 1, bottom - top + 1];
     }
 
+    // The page's own texts: null where there is no such element (or no page yet).
     async text(selector) {
-        return this.page.$eval(selector, (e) => e.textContent).catch(() => null);
+        return this.tab.evaluate((s) => document.querySelector(s)?.textContent ?? null, selector)
+            .catch(() => null);
     }
 
     async visible(selector) {
-        return this.page.$eval(selector, (e) => getComputedStyle(e).display !== "none").catch(() => false);
+        return this.tab.evaluate((s) => {
+            const e = document.querySelector(s);
+            return e !== null && getComputedStyle(e).display !== "none";
+        }, selector).catch(() => false);
     }
 
     // Loads the site and waits for the window's first frame: the whole
     // window, drawn and holding still. Gives its origin and the time taken.
     async open(address, expectedSize = [WIN_W, WIN_H]) {
         const t0 = Date.now();
-        await this.page.goto(address, { waitUntil: "domcontentloaded" });
+        await this.tab.goto(address);
         const loading = await this.text("#titulo");
         const box = await this.firstFrame("the window's first frame", expectedSize);
-        const drawn = await this.page.evaluate(() => window.__firstFrame);
+        const drawn = await this.tab.evaluate(() => window.__firstFrame);
         check(typeof drawn === "number", "the window showed, but no WebGL draw of it was seen");
         const firstFrame = drawn / 1000;
         check(firstFrame <= FIRST_FRAME_SECONDS && Date.now() - t0 <= FIRST_FRAME_SECONDS * 1000,
@@ -296,28 +269,21 @@ class Page {
 
     async click(box, button = "left") {
         const [x, y] = center(this.at(box));
-        await this.page.mouse.click(x, y, { button });
+        await this.tab.click(x, y, button);
     }
 
     async tap(box) {
         const [x, y] = center(this.at(box));
-        await this.page.touchscreen.tap(x, y);
+        await this.tab.tap(x, y);
     }
 
     async key(...keys) {
-        for (const k of keys) {
-            if (k === "selectAll") {
-                await this.page.keyboard.down("Control");
-                await this.page.keyboard.press("a");
-                await this.page.keyboard.up("Control");
-            } else {
-                await this.page.keyboard.press(k);
-            }
-        }
+        for (const k of keys)
+            await this.tab.key(k);
     }
 
     async type(text) {
-        await this.page.keyboard.type(text);
+        await this.tab.type(text);
     }
 
     async pageField() {
@@ -339,8 +305,10 @@ class Page {
         }));
     }
 
-    pageErrors() {
-        return this.errors.length ? this.errors.join("; ") : null;
+    // Fails with what the page threw, if anything, since it loaded.
+    async noErrors(what = "") {
+        const errors = await this.tab.errors();
+        check(!errors.length, `page errors${what}: ${errors.join("; ")}`);
     }
 }
 
@@ -397,13 +365,14 @@ async function scenarioStart(ctx) {
     const p = await ctx.browser.page();
     const { loading, firstFrame, box } = await p.open(ctx.address);
     check(loading === "Carregando o Quelmira…", `the loading message was ${JSON.stringify(loading)}`);
-    check(await p.page.title() === "Quelmira", `the page title is ${JSON.stringify(await p.page.title())}`);
-    const lang = await p.page.$eval("html", (e) => e.lang);
+    const title = await p.tab.evaluate(() => document.title);
+    check(title === "Quelmira", `the page title is ${JSON.stringify(title)}`);
+    const lang = await p.tab.evaluate(() => document.documentElement.lang);
     check(lang === "pt-BR", `the page's language is ${lang}`);
     const centred = [(PAGE_W - WIN_W) >> 1, (PAGE_H - WIN_H) >> 1];
     check(Math.abs(box[0] - centred[0]) <= 1 && Math.abs(box[1] - centred[1]) <= 1,
           `the window is drawn at ${box}, expected ${WIN_W}x${WIN_H} centred at ${centred}`);
-    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    await p.noErrors();
     return `first frame ${firstFrame.toFixed(1)} s after the page began to load; ` +
            `${WIN_W}x${WIN_H} at ${box[0]},${box[1]}`;
 }
@@ -426,7 +395,7 @@ async function scenarioStature(ctx) {
     await labels.typed("175", 140, 17, 175);
     await labels.key("Up", "ArrowUp", 176);
     await labels.key("Down at the lower bound", "ArrowDown", 175);
-    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    await p.noErrors();
     return `${Object.keys(labels.seen).length} statures told apart; typed 175 as 175 by keys`;
 }
 
@@ -451,7 +420,7 @@ async function scenarioViews(ctx) {
     await p.click(INFO_GLYPH);
     await p.waitEqual(p.at(PAGE), standing, "the standing page after the second information click", p.inputs());
     await p.waitEqual(p.at(TITLE_LINE), seatedTitle, "the seated title kept under the banner's toggling");
-    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    await p.noErrors();
     return "Assentado, the banner both ways and Em Pé, each click where it says";
 }
 
@@ -471,28 +440,28 @@ async function scenarioRollupAndDrag(ctx) {
     // Dragged by the strip: the window follows the press point exactly.
     const [gx, gy] = [box[0] + 14, box[1] + 300];
     const moves = [[6, -2], [19, -6], [200, 150], [-100, -120], [30, -10]];
-    await p.page.mouse.move(gx, gy);
-    await p.page.mouse.down();
+    await p.tab.mouseMove(gx, gy);
+    await p.tab.mouseDown();
     try {
         for (const [dx, dy] of moves) {
-            await p.page.mouse.move(gx + dx, gy + dy, { steps: 2 });
+            await p.tab.mouseMove(gx + dx, gy + dy, 2);
             await waitFor(async () => {
                 const drawn = await p.drawn();
                 return drawn && drawn[0] === box[0] + dx && drawn[1] === box[1] + dy;
             }, WAIT_SECONDS, `the window to follow the pointer by ${dx},${dy}`);
         }
     } finally {
-        await p.page.mouse.up();
+        await p.tab.mouseUp();
     }
     const moved = [box[0] + 30, box[1] - 10, WIN_W, WIN_H];
     p.origin = [moved[0], moved[1]];
     await p.waitEqual(moved, whole, "the whole window, moved by 30,-10", p.inputs());
     // After the release the pointer moves alone.
-    await p.page.mouse.move(gx + 100, gy + 50);
+    await p.tab.mouseMove(gx + 100, gy + 50);
     await p.sync();
     const drawn = await p.drawn();
     check(String(drawn) === String(moved), `the window moved after the release: ${drawn}`);
-    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    await p.noErrors();
     return "750 -> 29 -> 750 in place; dragged by (+30, -10) exactly";
 }
 
@@ -509,22 +478,19 @@ async function scenarioClose(ctx) {
     await p.click(CLOSE_GLYPH);
     await closedPage(p, "after the close glyph");
     // The link opens the program again.
-    const link = await p.page.$("#etapa a");
-    check(link, "the closed page has no link to open Quelmira again");
     const label = await p.text("#etapa a");
+    check(label !== null, "the closed page has no link to open Quelmira again");
     check(label === "Abrir o Quelmira de novo", `the link says ${JSON.stringify(label)}`);
-    check(!p.pageErrors(), `page errors after closing: ${p.pageErrors()}`);
-    const navigated = p.page.waitForNavigation({ waitUntil: "domcontentloaded" });
-    await link.click();
-    await navigated;
+    await p.noErrors(" after closing");
+    await p.tab.follow("#etapa a");
     await p.firstFrame("the window again after the link");
     // Closed while rolled up, too.
     await p.click(MIN_GLYPH);
     await waitFor(async () => (await p.drawn())?.[2] === ROLLED_W, WAIT_SECONDS, "the roll-up");
     await p.click(CLOSE_GLYPH);
     await closedPage(p, "after closing rolled up");
-    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
-    const crashes = p.console.filter((m) => /RuntimeError|Aborted|exception/i.test(m));
+    await p.noErrors();
+    const crashes = (await p.tab.console()).filter((m) => /RuntimeError|Aborted|exception/i.test(m));
     check(!crashes.length, `the console reports: ${crashes.join("; ")}`);
     return "closed twice (once rolled up) to the Portuguese page; its link opened it again";
 }
@@ -562,19 +528,22 @@ async function scenarioOffline(ctx) {
     // A server of its own, stopped halfway.
     const server = await serve(ctx.site);
     ctx.cleanups.push(server.stop);
+    const front = await ctx.browser.front(server.address);
+    ctx.cleanups.push(front.stop);
     const p = await ctx.browser.page();
-    await p.open(server.address);
+    await p.open(front.address);
     // The worker keeps the files, then takes the page over.
-    await waitFor(() => p.page.evaluate(() => navigator.serviceWorker.ready
+    await waitFor(() => p.tab.evaluate(() => navigator.serviceWorker.ready
         .then(() => navigator.serviceWorker.controller !== null)), WAIT_SECONDS * 3,
         "the service worker to control the page");
+    await front.stop();
     await server.stop();
-    await p.page.reload({ waitUntil: "domcontentloaded" });
+    await p.tab.reload();
     await p.firstFrame("the window after the reload with the server stopped");
     const standing = await p.pageField();
     await p.click(BUTTON_ASSENTADO);
     await p.waitChange(p.at(PAGE), standing, "the seated page offline", p.inputs());
-    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    await p.noErrors();
     return "reloaded with the server stopped: the program started from the service worker's copy";
 }
 
@@ -616,17 +585,25 @@ async function scenarioDensity(ctx) {
     return `${2 * WIN_W}x${2 * WIN_H} device pixels, centred; Assentado answered`;
 }
 
+// Name, scenario, and what it needs of a browser's driver beyond pages,
+// pixels, the mouse and keys (the driver's supports).
 const SCENARIOS = [
     ["start", scenarioStart],
     ["stature", scenarioStature],
     ["views", scenarioViews],
     ["roll-up and drag", scenarioRollupAndDrag],
     ["close", scenarioClose],
-    ["separators", scenarioSeparators],
-    ["offline", scenarioOffline],
-    ["tablet", scenarioTablet],
-    ["density 2", scenarioDensity],
+    ["separators", scenarioSeparators, "language"],
+    ["offline", scenarioOffline, "offline"],
+    ["tablet", scenarioTablet, "touch"],
+    ["density 2", scenarioDensity, "density"],
 ];
+const NEEDS = {
+    language: "the browser's language set by the suite",
+    offline: "a service worker",
+    touch: "touch input",
+    density: "a page at density 2",
+};
 
 async function saveFailure(ctx, name) {
     try {
@@ -635,7 +612,7 @@ async function saveFailure(ctx, name) {
             return null;
         fs.mkdirSync("e2e-web-failures", { recursive: true });
         const file = path.join("e2e-web-failures", `${ctx.browser.kind}-${name.replace(/ /g, "-")}.png`);
-        fs.writeFileSync(file, await last.page.screenshot({ type: "png" }));
+        fs.writeFileSync(file, (await last.tab.shot()).toPng());
         return file;
     } catch {
         return null;
@@ -654,8 +631,8 @@ async function main(argv) {
         screenshot = path.resolve(args[1]);
         args.splice(0, 2);
     }
-    if (!BROWSERS[kind] || args.length < 1) {
-        console.error(`usage: e2e.mjs --browser ${Object.keys(BROWSERS).join("|")} <site folder> [scenario number...]`);
+    if (!DRIVERS[kind] || args.length < 1) {
+        console.error(`usage: e2e.mjs --browser ${Object.keys(DRIVERS).join("|")} <site folder> [scenario number...]`);
         return 2;
     }
     const site = path.resolve(args[0]);
@@ -668,20 +645,27 @@ async function main(argv) {
     }
     const server = await serve(site);
     const browser = new Browser(kind, "pt-BR");
-    let passed = 0, failed = 0;
+    let passed = 0, failed = 0, skipped = 0;
+    let front = null;
     try {
         await browser.launch();
-        console.log(`# ${kind} ${await browser.browser.version()}, site ${server.address}`);
-        const ctx = { browser, address: server.address, site, cleanups: [] };
+        front = await browser.front(server.address);
+        console.log(`# ${kind} ${await browser.version()}, site ${front.address}`);
+        const ctx = { browser, address: front.address, site, cleanups: [] };
         if (screenshot) {
             // The page as a person sees it once the program has started.
             const p = await browser.page();
-            await p.open(server.address);
-            fs.writeFileSync(screenshot, await p.page.screenshot({ type: "png" }));
+            await p.open(front.address);
+            fs.writeFileSync(screenshot, (await p.tab.shot()).toPng());
             console.log(`# saved ${screenshot}`);
             return 0;
         }
-        for (const [n, name, fn] of chosen) {
+        for (const [n, name, fn, needs] of chosen) {
+            if (needs && !browser.supports.has(needs)) {
+                ++skipped;
+                console.log(`SKIP  ${n}. ${name}: needs ${NEEDS[needs]}, which ${kind}'s driver does not give`);
+                continue;
+            }
             const t0 = Date.now();
             try {
                 const detail = await fn(ctx);
@@ -701,12 +685,13 @@ async function main(argv) {
         }
     } catch (error) {
         console.log(`FAIL  cannot run: ${error.stack}`);
-        failed = chosen.length - passed;
+        failed = chosen.length - passed - skipped;
     } finally {
         await browser.close();
+        await front?.stop();
         await server.stop();
     }
-    console.log(`${passed} passed, ${failed} failed`);
+    console.log(`${passed} passed, ${failed} failed` + (skipped ? `, ${skipped} skipped` : ""));
     return failed ? 1 : 0;
 }
 
