@@ -7,10 +7,16 @@
 // page before the page's own: the sites are loaded through a loopback
 // front that passes every request on to the server and puts the suite's
 // scripts at the head of the HTML it sends back.
+//
+// MiniBrowser has no language option: WebKit takes the page's language
+// from the C library's locale, which needs that locale's data. It is built
+// here for the run (localedef, from Debian's locales sources) into a folder
+// of its own, and given to the browser by LOCPATH and LC_ALL.
 import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import net from "node:net";
+import os from "node:os";
 import path from "node:path";
 import { startXvfb } from "./browsers.mjs";
 import { Image } from "./image.mjs";
@@ -128,10 +134,19 @@ export async function hookedFront(origin, script) {
     };
 }
 
+// The C library's locale for a page language ("pt-BR": pt_BR.UTF-8), built
+// under folder; gives LC_ALL's value.
+function buildLocale(language, folder) {
+    const name = `${language.replace("-", "_")}.UTF-8`;
+    execFileSync("localedef", ["-i", name.split(".")[0], "-f", "UTF-8", path.join(folder, name)],
+                 { stdio: ["ignore", "ignore", "pipe"] });
+    return name;
+}
+
 export class WebKitBrowser {
-    // No language of its own (MiniBrowser has no option for it), no touch,
-    // density 1 only; pages, pixels, mouse and keys, a service worker.
-    supports = new Set(["offline"]);
+    // Pages in any language, pixels, mouse and keys, a service worker; no
+    // touch, density 1 only.
+    supports = new Set(["language", "offline"]);
 
     constructor(kind, language, hook) {
         this.kind = kind;
@@ -142,8 +157,12 @@ export class WebKitBrowser {
 
     async launch() {
         this.binary = miniBrowser();
+        this.locales = fs.mkdtempSync(path.join(os.tmpdir(), "quelmira-e2e-locale-"));
+        const locale = buildLocale(this.language, this.locales);
         this.xvfb = await startXvfb();
-        this.env = { ...process.env, DISPLAY: this.xvfb.display, NO_AT_BRIDGE: "1" };
+        this.env = { ...process.env, DISPLAY: this.xvfb.display, NO_AT_BRIDGE: "1",
+                     LOCPATH: this.locales, LC_ALL: locale, LANG: locale };
+        delete this.env.LANGUAGE;
         this.browserVersion = execFileSync(this.binary, ["--version"], { env: this.env, encoding: "utf8" }).trim();
         for (let attempt = 1; ; ++attempt) {
             try {
@@ -231,6 +250,8 @@ export class WebKitBrowser {
             await tab.close().catch(() => {});
         this.stopDriver();
         this.xvfb?.stop();
+        if (this.locales)
+            fs.rmSync(this.locales, { recursive: true, force: true });
     }
 }
 
