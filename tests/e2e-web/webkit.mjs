@@ -11,7 +11,8 @@
 // MiniBrowser has no language option: WebKit takes the page's language
 // from the C library's locale, which needs that locale's data. It is built
 // here for the run (localedef, from Debian's locales sources) into a folder
-// of its own, and given to the browser by LOCPATH and LC_ALL.
+// of its own, and given to the browser by LOCPATH and LC_ALL. Nor has it a
+// density option: GTK's scale (GDK_SCALE) gives the page its density.
 import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -143,55 +144,38 @@ function buildLocale(language, folder) {
     return name;
 }
 
-export class WebKitBrowser {
-    // Pages in any language, pixels, mouse and keys, a service worker; no
-    // touch, density 1 only.
-    supports = new Set(["language", "offline"]);
-
-    constructor(kind, language, hook) {
-        this.kind = kind;
-        this.language = language;
-        this.script = `(${watch})();\n${hook}`;
-        this.tabs = new Set();
-    }
-
-    async launch() {
-        this.binary = miniBrowser();
-        this.locales = fs.mkdtempSync(path.join(os.tmpdir(), "quelmira-e2e-locale-"));
-        const locale = buildLocale(this.language, this.locales);
-        this.xvfb = await startXvfb();
-        this.env = { ...process.env, DISPLAY: this.xvfb.display, NO_AT_BRIDGE: "1",
-                     LOCPATH: this.locales, LC_ALL: locale, LANG: locale };
-        delete this.env.LANGUAGE;
-        this.browserVersion = execFileSync(this.binary, ["--version"], { env: this.env, encoding: "utf8" }).trim();
+// One WebKitWebDriver on a free loopback port, in a process group of its
+// own: the MiniBrowsers it starts, and WebKit's processes, go with it.
+class DriverProcess {
+    static async start(env) {
         for (let attempt = 1; ; ++attempt) {
+            const driver = new DriverProcess();
             try {
-                await this.startDriver();
-                return this;
+                await driver.start(env);
+                return driver;
             } catch (error) {
                 // Another process may have taken the port between our probe and the driver's bind.
-                this.stopDriver();
+                driver.stop();
                 if (attempt === 3)
                     throw error;
             }
         }
     }
 
-    async startDriver() {
+    async start(env) {
         const port = await freePort();
         const log = [];
-        // A process group of its own: MiniBrowser and WebKit's processes go with it.
-        this.driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: this.env, detached: true,
-                                                                    stdio: ["ignore", "pipe", "pipe"] });
-        for (const stream of [this.driver.stdout, this.driver.stderr])
+        this.process = spawn("WebKitWebDriver", [`--port=${port}`], { env, detached: true,
+                                                                     stdio: ["ignore", "pipe", "pipe"] });
+        for (const stream of [this.process.stdout, this.process.stderr])
             stream.on("data", (data) => log.push(String(data)));
         const ended = new Promise((resolve, reject) => {
-            this.driver.once("error", reject);
-            this.driver.once("exit", (code) => reject(new Error(
+            this.process.once("error", reject);
+            this.process.once("exit", (code) => reject(new Error(
                 `WebKitWebDriver ended with status ${code}: ${log.join("").trim()}`)));
         });
         ended.catch(() => {});
-        process.on("exit", () => this.stopDriver());
+        process.on("exit", () => this.stop());
         this.webdriver = new WebDriver(`http://127.0.0.1:${port}`);
         // Until it answers, or ends.
         const end = Date.now() + START_SECONDS * 1000;
@@ -208,12 +192,51 @@ export class WebKitBrowser {
         }
     }
 
-    stopDriver() {
-        if (this.driver && this.driver.exitCode === null && this.driver.signalCode === null) {
+    stop() {
+        if (this.process && this.process.exitCode === null && this.process.signalCode === null) {
             try {
-                process.kill(-this.driver.pid, "SIGTERM");
+                process.kill(-this.process.pid, "SIGTERM");
             } catch {}
         }
+    }
+}
+
+export class WebKitBrowser {
+    // Pages in any language and at whole densities, pixels, mouse and keys,
+    // a service worker; no touch.
+    supports = new Set(["language", "offline", "density"]);
+
+    constructor(kind, language, hook) {
+        this.kind = kind;
+        this.language = language;
+        this.script = `(${watch})();\n${hook}`;
+        this.tabs = new Set();
+        // A driver for each density: GTK's scale is the browser process's.
+        this.drivers = new Map();
+    }
+
+    async launch() {
+        this.binary = miniBrowser();
+        this.locales = fs.mkdtempSync(path.join(os.tmpdir(), "quelmira-e2e-locale-"));
+        const locale = buildLocale(this.language, this.locales);
+        this.xvfb = await startXvfb();
+        this.env = { ...process.env, DISPLAY: this.xvfb.display, NO_AT_BRIDGE: "1",
+                     LOCPATH: this.locales, LC_ALL: locale, LANG: locale };
+        delete this.env.LANGUAGE;
+        delete this.env.GDK_SCALE;
+        this.browserVersion = execFileSync(this.binary, ["--version"], { env: this.env, encoding: "utf8" }).trim();
+        await this.driverAt(1);
+        return this;
+    }
+
+    async driverAt(density) {
+        if (!Number.isInteger(density) || density < 1)
+            throw new Error(`MiniBrowser's pages have whole densities only, not ${density}`);
+        if (!this.drivers.has(density)) {
+            const env = density === 1 ? this.env : { ...this.env, GDK_SCALE: String(density) };
+            this.drivers.set(density, DriverProcess.start(env));
+        }
+        return this.drivers.get(density);
     }
 
     async version() {
@@ -227,28 +250,29 @@ export class WebKitBrowser {
     // A fresh tab: a new session, so a new MiniBrowser with its own storage,
     // its page sized to the viewport asked for.
     async tab({ width, height, deviceScaleFactor = 1 }) {
-        if (deviceScaleFactor !== 1)
-            throw new Error("MiniBrowser's pages here have density 1 only");
-        const { sessionId } = await this.webdriver.send("POST", "/session", { capabilities: { alwaysMatch: {
+        const { webdriver } = await this.driverAt(deviceScaleFactor);
+        const { sessionId } = await webdriver.send("POST", "/session", { capabilities: { alwaysMatch: {
             pageLoadStrategy: "eager",
             "webkitgtk:browserOptions": { binary: this.binary, args: ["--automation"] },
         } } });
-        const tab = new WebKitTab(this, sessionId);
+        const tab = new WebKitTab(this, webdriver, sessionId, deviceScaleFactor);
         this.tabs.add(tab);
         // The window's frame and toolbar around the page, then the page's size.
         const rect = await tab.command("GET", "/window/rect");
         const [w, h] = await tab.evaluate(() => [innerWidth, innerHeight]);
         await tab.command("POST", "/window/rect", { width: width + rect.width - w, height: height + rect.height - h });
-        const now = await tab.evaluate(() => [innerWidth, innerHeight]);
-        if (now[0] !== width || now[1] !== height)
-            throw new Error(`MiniBrowser's page is ${now[0]}x${now[1]}, not ${width}x${height}`);
+        const now = await tab.evaluate(() => [innerWidth, innerHeight, devicePixelRatio]);
+        if (now[0] !== width || now[1] !== height || now[2] !== deviceScaleFactor)
+            throw new Error(`MiniBrowser's page is ${now[0]}x${now[1]} at density ${now[2]}, ` +
+                            `not ${width}x${height} at ${deviceScaleFactor}`);
         return tab;
     }
 
     async close() {
         for (const tab of this.tabs)
             await tab.close().catch(() => {});
-        this.stopDriver();
+        for (const driver of this.drivers.values())
+            (await driver.catch(() => null))?.stop();
         this.xvfb?.stop();
         if (this.locales)
             fs.rmSync(this.locales, { recursive: true, force: true });
@@ -263,15 +287,17 @@ const KEYS = {
 const BUTTONS = { left: 0, middle: 1, right: 2 };
 
 class WebKitTab {
-    constructor(browser, id) {
+    constructor(browser, webdriver, id, density) {
         this.browser = browser;
+        this.webdriver = webdriver;
         this.id = id;
+        this.density = density;
         // Where the mouse is: moves in steps start from it.
         this.pointer = [0, 0];
     }
 
     command(method, what, body) {
-        return this.browser.webdriver.send(method, `/session/${this.id}${what}`, body);
+        return this.webdriver.send(method, `/session/${this.id}${what}`, body);
     }
 
     async goto(address) {
@@ -287,10 +313,11 @@ class WebKitTab {
         return this.command("POST", "/execute/sync", { script: `return (${fn}).apply(null, arguments);`, args });
     }
 
-    // WebDriver captures the whole viewport; the box is cut from it.
+    // WebDriver captures the whole viewport, in device pixels; the box (in
+    // the page's) is cut from it.
     async shot(box) {
         const image = Image.fromPng(Buffer.from(await this.command("GET", "/screenshot"), "base64"));
-        return box ? image.crop(box) : image;
+        return box ? image.crop(box.map((v) => v * this.density)) : image;
     }
 
     async actions(source) {
