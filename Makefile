@@ -164,8 +164,8 @@ run-web: web
 web-driver: deps-web
 	@cd tests/e2e-web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null
 
-# The model's tests as WebAssembly under node, then the site in Chromium and
-# Firefox ESR (tests/e2e-web).
+# The model's tests as WebAssembly under node, then the site in Chromium,
+# Firefox ESR and WebKit (tests/e2e-web).
 test-web: web web-driver
 	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
 
