@@ -42,9 +42,11 @@ export function chromium(extraArgs = []) {
     };
 }
 
-// An X server of its own, on a display number it picks.
+// An X server of its own, on a display number it picks. It must not reset
+// when its last client leaves: a browser started then (WebKit's suite
+// starts one a page) could find no display.
 export async function startXvfb() {
-    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1280x24", "-nolisten", "tcp"],
+    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1280x24", "-nolisten", "tcp", "-noreset"],
                        { stdio: ["ignore", "ignore", "ignore", "pipe"] });
     process.on("exit", () => xvfb.kill());
     const number = await new Promise((resolve, reject) => {

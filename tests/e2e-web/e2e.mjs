@@ -8,9 +8,8 @@
 //   node e2e.mjs --browser chromium --screenshot FILE <site folder>
 //
 // The site is served on a free loopback port, as `make run-web` serves it.
-// Each scenario starts from a fresh page; those that need what a browser's
-// driver lacks (another language, touch, another density) are skipped
-// there, and say so. Failures leave a screenshot in e2e-web-failures/
+// Each scenario starts from a fresh page; one that needs what a browser's
+// driver lacks (touch in WebKit) is skipped there, and says so. Failures leave a screenshot in e2e-web-failures/
 // (under the current folder).
 import fs from "node:fs";
 import path from "node:path";

@@ -164,7 +164,7 @@ class DriverProcess {
 
     async start(env) {
         const port = await freePort();
-        const log = [];
+        const log = this.log = [];
         this.process = spawn("WebKitWebDriver", [`--port=${port}`], { env, detached: true,
                                                                      stdio: ["ignore", "pipe", "pipe"] });
         for (const stream of [this.process.stdout, this.process.stderr])
@@ -250,11 +250,14 @@ export class WebKitBrowser {
     // A fresh tab: a new session, so a new MiniBrowser with its own storage,
     // its page sized to the viewport asked for.
     async tab({ width, height, deviceScaleFactor = 1 }) {
-        const { webdriver } = await this.driverAt(deviceScaleFactor);
+        const driver = await this.driverAt(deviceScaleFactor);
+        const { webdriver } = driver;
         const { sessionId } = await webdriver.send("POST", "/session", { capabilities: { alwaysMatch: {
             pageLoadStrategy: "eager",
             "webkitgtk:browserOptions": { binary: this.binary, args: ["--automation"] },
-        } } });
+        } } }).catch((error) => {
+            throw new Error(`no MiniBrowser session: ${error.message}\n${driver.log.join("").trim()}`);
+        });
         const tab = new WebKitTab(this, webdriver, sessionId, deviceScaleFactor);
         this.tabs.add(tab);
         // The window's frame and toolbar around the page, then the page's size.
