@@ -76,8 +76,10 @@ function freePort() {
 function watch() {
     const seen = { errors: [], console: [] };
     window.__e2e = seen;
-    addEventListener("error", (e) => seen.errors.push(String(e.error || e.message)));
-    addEventListener("unhandledrejection", (e) => seen.errors.push(String(e.reason)));
+    // What was thrown, and where: its first frames.
+    const said = (error) => [String(error), ...String(error?.stack ?? "").split("\n").slice(0, 3)].join("\n  at ");
+    addEventListener("error", (e) => seen.errors.push(e.error ? said(e.error) : String(e.message)));
+    addEventListener("unhandledrejection", (e) => seen.errors.push(said(e.reason)));
     for (const type of ["log", "info", "warn", "error", "debug"]) {
         const write = console[type];
         console[type] = function (...a) {
@@ -282,6 +284,11 @@ export class WebKitBrowser {
     }
 }
 
+// Qt 6.4 asks navigator.permissions about "clipboard-read" and
+// "clipboard-write", names WebKit does not know, and leaves the refusal
+// unhandled. The page goes on as before; Qt 6.8's build gives no such error.
+const QT64_CLIPBOARD_QUERY = /^TypeError: Type error\n  at query@\[native code\]\n/;
+
 // WebDriver's names of the keys the scenarios press.
 const KEYS = {
     ArrowUp: "\uE013", ArrowDown: "\uE015", PageUp: "\uE00E", PageDown: "\uE00F",
@@ -394,7 +401,9 @@ class WebKitTab {
     }
 
     async errors() {
-        return this.evaluate(() => window.__e2e ? window.__e2e.errors : ["the suite's watch is missing from the page"]);
+        const errors = await this.evaluate(() => window.__e2e ? window.__e2e.errors
+            : ["the suite's watch is missing from the page"]);
+        return errors.filter((e) => !QT64_CLIPBOARD_QUERY.test(e));
     }
 
     async console() {
