@@ -468,7 +468,8 @@ async function closedPage(p, what) {
     await waitFor(async () => (await p.visible("#aviso")) && !(await p.visible("#tela")),
                   WAIT_SECONDS, `the closed page ${what}`);
     const title = await p.text("#titulo");
-    check(title === "O Quelmira foi fechado.", `${what} the page says ${JSON.stringify(title)}`);
+    check(title === "O Quelmira foi fechado.",
+          `${what} the page says ${JSON.stringify(title)} ${JSON.stringify(await p.text("#etapa"))}`);
 }
 
 async function scenarioClose(ctx) {

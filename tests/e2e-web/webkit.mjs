@@ -255,21 +255,19 @@ export class WebKitBrowser {
         const driver = await this.driverAt(deviceScaleFactor);
         const { webdriver } = driver;
         const { sessionId } = await webdriver.send("POST", "/session", { capabilities: { alwaysMatch: {
-            pageLoadStrategy: "eager",
+            pageLoadStrategy: "normal",
             "webkitgtk:browserOptions": { binary: this.binary, args: ["--automation"] },
         } } }).catch((error) => {
             throw new Error(`no MiniBrowser session: ${error.message}\n${driver.log.join("").trim()}`);
         });
         const tab = new WebKitTab(this, webdriver, sessionId, deviceScaleFactor);
         this.tabs.add(tab);
-        // The window's frame and toolbar around the page, then the page's size.
-        const rect = await tab.command("GET", "/window/rect");
-        const [w, h] = await tab.evaluate(() => [innerWidth, innerHeight]);
-        await tab.command("POST", "/window/rect", { width: width + rect.width - w, height: height + rect.height - h });
-        const now = await tab.evaluate(() => [innerWidth, innerHeight, devicePixelRatio]);
-        if (now[0] !== width || now[1] !== height || now[2] !== deviceScaleFactor)
-            throw new Error(`MiniBrowser's page is ${now[0]}x${now[1]} at density ${now[2]}, ` +
-                            `not ${width}x${height} at ${deviceScaleFactor}`);
+        try {
+            await tab.resize(width, height, deviceScaleFactor);
+        } catch (error) {
+            await tab.close().catch(() => {});
+            throw error;
+        }
         return tab;
     }
 
@@ -308,6 +306,23 @@ class WebKitTab {
 
     command(method, what, body) {
         return this.webdriver.send(method, `/session/${this.id}${what}`, body);
+    }
+
+    // The window's frame and toolbar around the page, then the page's size.
+    // A window just mapped may take its default size back after the first
+    // resize: asked again until the page has the size.
+    async resize(width, height, density) {
+        const end = Date.now() + START_SECONDS * 1000;
+        for (;;) {
+            const rect = await this.command("GET", "/window/rect");
+            const [w, h, k] = await this.evaluate(() => new Promise((done) =>
+                requestAnimationFrame(() => done([innerWidth, innerHeight, devicePixelRatio]))));
+            if (w === width && h === height && k === density)
+                return;
+            if (Date.now() > end)
+                throw new Error(`MiniBrowser's page is ${w}x${h} at density ${k}, not ${width}x${height} at ${density}`);
+            await this.command("POST", "/window/rect", { width: width + rect.width - w, height: height + rect.height - h });
+        }
     }
 
     async goto(address) {
