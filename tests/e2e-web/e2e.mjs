@@ -1,20 +1,20 @@
 #!/usr/bin/env node
 // The browser build in a real browser, driven as a person uses it: real
-// mouse, key and touch input through puppeteer-core, checked on the pixels
-// the browser shows and the page's own texts.
+// mouse, key and touch input (puppeteer-core for Chromium and Firefox,
+// WebDriver for WebKit), checked on the pixels the browser shows and the
+// page's own texts.
 //
-//   node e2e.mjs --browser chromium|firefox <site folder> [scenario...]
+//   node e2e.mjs --browser chromium|firefox|webkit <site folder> [scenario...]
 //   node e2e.mjs --browser chromium --screenshot FILE <site folder>
 //
 // The site is served on a free loopback port, as `make run-web` serves it.
-// Each scenario starts from a fresh page. Failures leave a screenshot in
-// e2e-web-failures/ (under the current folder).
-import { spawn } from "node:child_process";
+// Each scenario starts from a fresh page; one that needs what a browser's
+// driver lacks (touch in WebKit) is skipped there, and says so. Failures leave a screenshot in e2e-web-failures/
+// (under the current folder).
 import fs from "node:fs";
 import path from "node:path";
-import readline from "node:readline";
 import { fileURLToPath } from "node:url";
-import { chromium, puppeteer, serve } from "./browsers.mjs";
+import { serve } from "./browsers.mjs";
 import { Image } from "./image.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -103,36 +103,13 @@ function drawnBox(shot) {
 
 // ---- the browsers ----
 
-// An X server of its own, on a display number it picks.
-async function startXvfb() {
-    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1280x24", "-nolisten", "tcp"],
-                       { stdio: ["ignore", "ignore", "ignore", "pipe"] });
-    const number = await new Promise((resolve, reject) => {
-        readline.createInterface({ input: xvfb.stdio[3] }).once("line", resolve);
-        xvfb.once("exit", (code) => reject(new Error(`Xvfb ended with status ${code}`)));
-        xvfb.once("error", reject);
-    });
-    return { display: `:${number.trim()}`, stop: () => xvfb.kill() };
-}
-
-const BROWSERS = {
-    // Accessibility on, as when a screen reader runs.
-    chromium: (language) => chromium([`--lang=${language}`, "--force-renderer-accessibility"]),
-    // Headless Firefox has no WebGL here: it runs in a window of its own on
-    // an Xvfb started for it, where Mesa draws WebGL in software.
-    firefox: (language, display) => ({
-        browser: "firefox",
-        executablePath: "/usr/bin/firefox-esr",
-        headless: false,
-        env: { ...process.env, DISPLAY: display, MOZ_HEADLESS: "" },
-        extraPrefsFirefox: {
-            "intl.accept_languages": language,
-            "intl.locale.requested": language,
-            // Software WebGL where the machine has no GPU.
-            "webgl.force-enabled": true,
-            "webgl.disabled": false,
-        },
-    }),
+// Each browser's driver gives tabs with the same few calls (puppeteer.mjs
+// for Chromium and Firefox, webkit.mjs for WebKit); the scenarios below
+// are written once, against them.
+const DRIVERS = {
+    chromium: () => import("./puppeteer.mjs").then((m) => m.PuppeteerBrowser),
+    firefox: () => import("./puppeteer.mjs").then((m) => m.PuppeteerBrowser),
+    webkit: () => import("./webkit.mjs").then((m) => m.WebKitBrowser),
 };
 
 class Browser {
@@ -143,34 +120,29 @@ class Browser {
     }
 
     async launch() {
-        if (this.kind === "firefox" && !this.xvfb)
-            this.xvfb = await startXvfb();
-        const options = BROWSERS[this.kind](this.language, this.xvfb?.display);
-        this.browser = await puppeteer.launch({ ...options, defaultViewport: null,
-                                                protocolTimeout: 120000 });
+        const Driver = await DRIVERS[this.kind]();
+        this.driver = await new Driver(this.kind, this.language, FIRST_FRAME_HOOK).launch();
         return this;
+    }
+
+    get supports() {
+        return this.driver.supports;
+    }
+
+    version() {
+        return this.driver.version();
+    }
+
+    // The address to load a server's site by, and its stop.
+    front(address) {
+        return this.driver.front(address);
     }
 
     // A fresh page of its own: own storage, own service workers.
     // device (Chromium only): the userAgent and platform of a device whose
     // screen is touched, with up to five fingers.
     async page(viewport = { width: PAGE_W, height: PAGE_H, deviceScaleFactor: 1 }, device = null) {
-        const context = await this.browser.createBrowserContext();
-        const page = await context.newPage();
-        await page.setViewport({ deviceScaleFactor: 1, ...viewport, hasTouch: true });
-        await page.evaluateOnNewDocument(FIRST_FRAME_HOOK);
-        let cdp = null;
-        if (this.kind === "chromium") {
-            // The language the page sees: headless Chromium ignores --lang.
-            cdp = await page.createCDPSession();
-            await cdp.send("Emulation.setLocaleOverride", { locale: this.language });
-            await cdp.send("Emulation.setUserAgentOverride",
-                           { userAgent: device?.userAgent ?? await this.browser.userAgent(),
-                             acceptLanguage: this.language, ...(device ? { platform: device.platform } : {}) });
-            if (device)
-                await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
-        }
-        const opened = new Page(page, context, viewport, cdp);
+        const opened = new Page(await this.driver.tab(viewport, device), viewport);
         this.opened.push(opened);
         return opened;
     }
@@ -182,35 +154,38 @@ class Browser {
     }
 
     async close() {
-        await this.browser?.close();
-        this.xvfb?.stop();
+        await this.driver?.close();
     }
 }
 
 // ---- the page and the program in it ----
 
 class Page {
-    constructor(page, context, viewport, cdp) {
-        this.page = page;
-        this.cdp = cdp;
-        this.context = context;
+    constructor(tab, viewport) {
+        this.tab = tab;
         this.viewport = viewport;
         // Screenshots come in device pixels; boxes are in the page's pixels.
         this.scale = viewport.deviceScaleFactor || 1;
-        this.errors = [];
-        this.console = [];
-        page.on("pageerror", (error) => this.errors.push(String(error)));
-        page.on("console", (message) => this.console.push(`${message.type()}: ${message.text()}`));
+    }
+
+    // What only Chromium's driver has: its page, and its DevTools session
+    // (phones, tablets' keyboards, the accessibility tree).
+    get page() {
+        return this.tab.page;
+    }
+
+    get cdp() {
+        return this.tab.cdp;
     }
 
     async close() {
-        await this.context.close();
+        await this.tab.close();
     }
 
     // Until the browser has shown a frame drawn after every input so far:
     // the program draws in the animation frame after an input's handling.
     async sync() {
-        await this.page.evaluate(() => new Promise((done) =>
+        await this.tab.evaluate(() => new Promise((done) =>
             requestAnimationFrame(() => requestAnimationFrame(() => done()))));
     }
 
@@ -219,16 +194,13 @@ class Page {
     async area() {
         if (!this.viewport.isMobile)
             return [this.viewport.width, this.viewport.height];
-        return this.page.evaluate(() => [innerWidth, innerHeight]);
+        return this.tab.evaluate(() => [innerWidth, innerHeight]);
     }
 
     async shot(box = null, masks = []) {
         box ??= [0, 0, ...(await this.area())];
-        const [x, y, width, height] = box;
-        // Within the viewport as it is: a capture beyond it would resize the page.
-        const png = await this.page.screenshot({ clip: { x, y, width, height }, type: "png",
-                                                 captureBeyondViewport: false });
-        const image = Image.fromPng(Buffer.from(png));
+        const [x, y] = box;
+        const image = await this.tab.shot(box);
         const k = this.scale;
         return masks.length ? image.crop([0, 0, image.width, image.height],
                                          masks.map(([mx, my, mw, mh]) => [k * (mx - x), k * (my - y), k * mw, k * mh]))
@@ -265,22 +237,27 @@ class Page {
         return drawnBox(await this.shot());
     }
 
+    // The page's own texts: null where there is no such element (or no page yet).
     async text(selector) {
-        return this.page.$eval(selector, (e) => e.textContent).catch(() => null);
+        return this.tab.evaluate((s) => document.querySelector(s)?.textContent ?? null, selector)
+            .catch(() => null);
     }
 
     async visible(selector) {
-        return this.page.$eval(selector, (e) => getComputedStyle(e).display !== "none").catch(() => false);
+        return this.tab.evaluate((s) => {
+            const e = document.querySelector(s);
+            return e !== null && getComputedStyle(e).display !== "none";
+        }, selector).catch(() => false);
     }
 
     // Loads the site and waits for the window's first frame: the whole
     // window, drawn and holding still. Gives its origin and the time taken.
     async open(address, expectedSize = [WIN_W, WIN_H]) {
         const t0 = Date.now();
-        await this.page.goto(address, { waitUntil: "domcontentloaded" });
+        await this.tab.goto(address);
         const loading = await this.text("#titulo");
         const box = await this.firstFrame("the window's first frame", expectedSize);
-        const drawn = await this.page.evaluate(() => window.__firstFrame);
+        const drawn = await this.tab.evaluate(() => window.__firstFrame);
         check(typeof drawn === "number", "the window showed, but no draw of it was seen");
         const firstFrame = drawn / 1000;
         check(firstFrame <= FIRST_FRAME_SECONDS && Date.now() - t0 <= FIRST_FRAME_SECONDS * 1000,
@@ -299,7 +276,7 @@ class Page {
     // The window's first frame showed it where it stays: not at the page's
     // corner first, and moved a moment later.
     async firstPlace(what) {
-        const place = await this.page.evaluate(() => window.__firstFramePlace);
+        const place = await this.tab.evaluate(() => window.__firstFramePlace);
         const centred = await this.centred();
         check(Array.isArray(place), `${what}: the window's first frame was not seen on a 2D canvas`);
         check(Math.abs(place[0] - centred[0]) <= 1 && Math.abs(place[1] - centred[1]) <= 1,
@@ -343,28 +320,21 @@ class Page {
 
     async click(box, button = "left") {
         const [x, y] = center(this.at(box));
-        await this.page.mouse.click(x, y, { button });
+        await this.tab.click(x, y, button);
     }
 
     async tap(box) {
         const [x, y] = center(this.at(box));
-        await this.page.touchscreen.tap(x, y);
+        await this.tab.tap(x, y);
     }
 
     async key(...keys) {
-        for (const k of keys) {
-            if (k === "selectAll") {
-                await this.page.keyboard.down("Control");
-                await this.page.keyboard.press("a");
-                await this.page.keyboard.up("Control");
-            } else {
-                await this.page.keyboard.press(k);
-            }
-        }
+        for (const k of keys)
+            await this.tab.key(k);
     }
 
     async type(text) {
-        await this.page.keyboard.type(text);
+        await this.tab.type(text);
     }
 
     async pageField() {
@@ -387,8 +357,16 @@ class Page {
         }));
     }
 
+    // Fails with what the page threw, if anything, since it loaded.
+    async noErrors(what = "") {
+        const errors = await this.tab.errors();
+        check(!errors.length, `page errors${what}: ${errors.join("; ")}`);
+    }
+
+    // What the page threw so far, for the scenarios Chromium alone runs.
     pageErrors() {
-        return this.errors.length ? this.errors.join("; ") : null;
+        const errors = this.tab.pageErrors ?? [];
+        return errors.length ? errors.join("; ") : null;
     }
 
     // ---- as a screen reader finds the page: Chromium's accessibility tree ----
@@ -510,13 +488,14 @@ async function scenarioStart(ctx) {
     const p = await ctx.browser.page();
     const { loading, firstFrame, box } = await p.open(ctx.address);
     check(loading === "Carregando o Quelmira…", `the loading message was ${JSON.stringify(loading)}`);
-    check(await p.page.title() === "Quelmira", `the page title is ${JSON.stringify(await p.page.title())}`);
-    const lang = await p.page.$eval("html", (e) => e.lang);
+    const title = await p.tab.evaluate(() => document.title);
+    check(title === "Quelmira", `the page title is ${JSON.stringify(title)}`);
+    const lang = await p.tab.evaluate(() => document.documentElement.lang);
     check(lang === "pt-BR", `the page's language is ${lang}`);
     const centred = [(PAGE_W - WIN_W) >> 1, (PAGE_H - WIN_H) >> 1];
     check(Math.abs(box[0] - centred[0]) <= 1 && Math.abs(box[1] - centred[1]) <= 1,
           `the window is drawn at ${box}, expected ${WIN_W}x${WIN_H} centred at ${centred}`);
-    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    await p.noErrors();
     return `first frame ${firstFrame.toFixed(1)} s after the page began to load; ` +
            `${WIN_W}x${WIN_H} at ${box[0]},${box[1]}`;
 }
@@ -539,7 +518,7 @@ async function scenarioStature(ctx) {
     await labels.typed("175", 140, 17, 175);
     await labels.key("Up", "ArrowUp", 176);
     await labels.key("Down at the lower bound", "ArrowDown", 175);
-    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    await p.noErrors();
     return `${Object.keys(labels.seen).length} statures told apart; typed 175 as 175 by keys`;
 }
 
@@ -564,7 +543,7 @@ async function scenarioViews(ctx) {
     await p.click(INFO_GLYPH);
     await p.waitEqual(p.at(PAGE), standing, "the standing page after the second information click", p.inputs());
     await p.waitEqual(p.at(TITLE_LINE), seatedTitle, "the seated title kept under the banner's toggling");
-    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    await p.noErrors();
     return "Assentado, the banner both ways and Em Pé, each click where it says";
 }
 
@@ -584,18 +563,18 @@ async function scenarioRollupAndDrag(ctx) {
     // Dragged by the strip: the window follows the press point exactly.
     const [gx, gy] = [box[0] + 14, box[1] + 300];
     const moves = [[6, -2], [19, -6], [200, 150], [-100, -120], [30, -10]];
-    await p.page.mouse.move(gx, gy);
-    await p.page.mouse.down();
+    await p.tab.mouseMove(gx, gy);
+    await p.tab.mouseDown();
     try {
         for (const [dx, dy] of moves) {
-            await p.page.mouse.move(gx + dx, gy + dy, { steps: 2 });
+            await p.tab.mouseMove(gx + dx, gy + dy, 2);
             await waitFor(async () => {
                 const drawn = await p.drawn();
                 return drawn && drawn[0] === box[0] + dx && drawn[1] === box[1] + dy;
             }, WAIT_SECONDS, `the window to follow the pointer by ${dx},${dy}`);
         }
     } finally {
-        await p.page.mouse.up();
+        await p.tab.mouseUp();
     }
     const moved = [box[0] + 30, box[1] - 10, WIN_W, WIN_H];
     p.origin = [moved[0], moved[1]];
@@ -606,11 +585,11 @@ async function scenarioRollupAndDrag(ctx) {
         check(String(at) === String(CLOSE_GLYPH), `after the drag the reader's "Fechar" covers ${at}`);
     }
     // After the release the pointer moves alone.
-    await p.page.mouse.move(gx + 100, gy + 50);
+    await p.tab.mouseMove(gx + 100, gy + 50);
     await p.sync();
     const drawn = await p.drawn();
     check(String(drawn) === String(moved), `the window moved after the release: ${drawn}`);
-    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    await p.noErrors();
     return "750 -> 29 -> 750 in place; dragged by (+30, -10) exactly";
 }
 
@@ -618,7 +597,8 @@ async function closedPage(p, what) {
     await waitFor(async () => (await p.visible("#aviso")) && !(await p.visible("#tela")),
                   WAIT_SECONDS, `the closed page ${what}`);
     const title = await p.text("#titulo");
-    check(title === "O Quelmira foi fechado.", `${what} the page says ${JSON.stringify(title)}`);
+    check(title === "O Quelmira foi fechado.",
+          `${what} the page says ${JSON.stringify(title)} ${JSON.stringify(await p.text("#etapa"))}`);
 }
 
 async function scenarioClose(ctx) {
@@ -627,22 +607,19 @@ async function scenarioClose(ctx) {
     await p.click(CLOSE_GLYPH);
     await closedPage(p, "after the close glyph");
     // The link opens the program again.
-    const link = await p.page.$("#etapa a");
-    check(link, "the closed page has no link to open Quelmira again");
     const label = await p.text("#etapa a");
+    check(label !== null, "the closed page has no link to open Quelmira again");
     check(label === "Abrir o Quelmira de novo", `the link says ${JSON.stringify(label)}`);
-    check(!p.pageErrors(), `page errors after closing: ${p.pageErrors()}`);
-    const navigated = p.page.waitForNavigation({ waitUntil: "domcontentloaded" });
-    await link.click();
-    await navigated;
+    await p.noErrors(" after closing");
+    await p.tab.follow("#etapa a");
     await p.firstFrame("the window again after the link");
     // Closed while rolled up, too.
     await p.click(MIN_GLYPH);
     await waitFor(async () => (await p.drawn())?.[2] === ROLLED_W, WAIT_SECONDS, "the roll-up");
     await p.click(CLOSE_GLYPH);
     await closedPage(p, "after closing rolled up");
-    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
-    const crashes = p.console.filter((m) => /RuntimeError|Aborted|exception/i.test(m));
+    await p.noErrors();
+    const crashes = (await p.tab.console()).filter((m) => /RuntimeError|Aborted|exception/i.test(m));
     check(!crashes.length, `the console reports: ${crashes.join("; ")}`);
     return "closed twice (once rolled up) to the Portuguese page; its link opened it again";
 }
@@ -680,20 +657,23 @@ async function scenarioOffline(ctx) {
     // A server of its own, stopped halfway.
     const server = await serve(ctx.site);
     ctx.cleanups.push(server.stop);
+    const front = await ctx.browser.front(server.address);
+    ctx.cleanups.push(front.stop);
     const p = await ctx.browser.page();
-    await p.open(server.address);
+    await p.open(front.address);
     // The worker keeps the files, then takes the page over.
-    await waitFor(() => p.page.evaluate(() => navigator.serviceWorker.ready
+    await waitFor(() => p.tab.evaluate(() => navigator.serviceWorker.ready
         .then(() => navigator.serviceWorker.controller !== null)), WAIT_SECONDS * 3,
         "the service worker to control the page");
+    await front.stop();
     await server.stop();
-    await p.page.reload({ waitUntil: "domcontentloaded" });
+    await p.tab.reload();
     await p.firstFrame("the window after the reload with the server stopped");
     await p.firstPlace("offline");
     const standing = await p.pageField();
     await p.click(BUTTON_ASSENTADO);
     await p.waitChange(p.at(PAGE), standing, "the seated page offline", p.inputs());
-    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    await p.noErrors();
     return "reloaded with the server stopped: the program started from the service worker's copy";
 }
 
@@ -704,7 +684,7 @@ async function scenarioTablet(ctx) {
     for (const [width, height] of [[768, 1024], [1024, 768]]) {
         const p = await ctx.browser.page({ width, height, isMobile: ctx.browser.kind === "chromium" });
         const { box } = await p.open(ctx.address);
-        const scale = await p.page.evaluate(() => visualViewport.scale);
+        const scale = await p.tab.evaluate(() => visualViewport.scale);
         check(scale === 1, `on a ${width}x${height} tablet the page is scaled by ${scale}`);
         check(box[0] >= 0 && box[1] >= 0 && box[0] + WIN_W <= width && box[1] + WIN_H <= height,
               `on a ${width}x${height} page the window is at ${box}`);
@@ -1054,21 +1034,30 @@ async function scenarioReaderPresses(ctx) {
     return READER_PRESSES.map((r) => r[0].split(":")[0]).join(", ") + " pressed through their elements";
 }
 
+// Name, scenario, and what it needs of a browser's driver beyond pages,
+// pixels, the mouse and keys (the driver's supports).
 const SCENARIOS = [
     ["start", scenarioStart],
     ["stature", scenarioStature],
     ["views", scenarioViews],
     ["roll-up and drag", scenarioRollupAndDrag],
     ["close", scenarioClose],
-    ["separators", scenarioSeparators],
-    ["offline", scenarioOffline],
-    ["tablet", scenarioTablet],
-    ["density 2", scenarioDensity],
-    ["phone", scenarioPhone],
-    ["on-screen keyboard", scenarioKeyboard],
-    ["reader, lengths and stature", scenarioReaderLengths],
-    ["reader, buttons pressed", scenarioReaderPresses],
+    ["separators", scenarioSeparators, "language"],
+    ["offline", scenarioOffline, "offline"],
+    ["tablet", scenarioTablet, "touch"],
+    ["density 2", scenarioDensity, "density"],
+    ["phone", scenarioPhone, "devtools"],
+    ["on-screen keyboard", scenarioKeyboard, "devtools"],
+    ["reader, lengths and stature", scenarioReaderLengths, "devtools"],
+    ["reader, buttons pressed", scenarioReaderPresses, "devtools"],
 ];
+const NEEDS = {
+    language: "the browser's language set by the suite",
+    offline: "a service worker",
+    touch: "touch input",
+    density: "a page at density 2",
+    devtools: "Chromium's DevTools (device emulation, the accessibility tree)",
+};
 
 async function saveFailure(ctx, name) {
     try {
@@ -1077,7 +1066,7 @@ async function saveFailure(ctx, name) {
             return null;
         fs.mkdirSync("e2e-web-failures", { recursive: true });
         const file = path.join("e2e-web-failures", `${ctx.browser.kind}-${name.replace(/ /g, "-")}.png`);
-        fs.writeFileSync(file, await last.page.screenshot({ type: "png" }));
+        fs.writeFileSync(file, (await last.tab.shot()).toPng());
         return file;
     } catch {
         return null;
@@ -1096,8 +1085,8 @@ async function main(argv) {
         screenshot = path.resolve(args[1]);
         args.splice(0, 2);
     }
-    if (!BROWSERS[kind] || args.length < 1) {
-        console.error(`usage: e2e.mjs --browser ${Object.keys(BROWSERS).join("|")} <site folder> [scenario number...]`);
+    if (!DRIVERS[kind] || args.length < 1) {
+        console.error(`usage: e2e.mjs --browser ${Object.keys(DRIVERS).join("|")} <site folder> [scenario number...]`);
         return 2;
     }
     const site = path.resolve(args[0]);
@@ -1110,20 +1099,27 @@ async function main(argv) {
     }
     const server = await serve(site);
     const browser = new Browser(kind, "pt-BR");
-    let passed = 0, failed = 0;
+    let passed = 0, failed = 0, skipped = 0;
+    let front = null;
     try {
         await browser.launch();
-        console.log(`# ${kind} ${await browser.browser.version()}, site ${server.address}`);
-        const ctx = { browser, address: server.address, site, cleanups: [] };
+        front = await browser.front(server.address);
+        console.log(`# ${kind} ${await browser.version()}, site ${front.address}`);
+        const ctx = { browser, address: front.address, site, cleanups: [] };
         if (screenshot) {
             // The page as a person sees it once the program has started.
             const p = await browser.page();
-            await p.open(server.address);
-            fs.writeFileSync(screenshot, await p.page.screenshot({ type: "png" }));
+            await p.open(front.address);
+            fs.writeFileSync(screenshot, (await p.tab.shot()).toPng());
             console.log(`# saved ${screenshot}`);
             return 0;
         }
-        for (const [n, name, fn] of chosen) {
+        for (const [n, name, fn, needs] of chosen) {
+            if (needs && !browser.supports.has(needs)) {
+                ++skipped;
+                console.log(`SKIP  ${n}. ${name}: needs ${NEEDS[needs]}, which ${kind}'s driver does not give`);
+                continue;
+            }
             const t0 = Date.now();
             try {
                 const detail = await fn(ctx);
@@ -1143,12 +1139,13 @@ async function main(argv) {
         }
     } catch (error) {
         console.log(`FAIL  cannot run: ${error.stack}`);
-        failed = chosen.length - passed;
+        failed = chosen.length - passed - skipped;
     } finally {
         await browser.close();
+        await front?.stop();
         await server.stop();
     }
-    console.log(`${passed} passed, ${failed} failed`);
+    console.log(`${passed} passed, ${failed} failed` + (skipped ? `, ${skipped} skipped` : ""));
     return failed ? 1 : 0;
 }
 
