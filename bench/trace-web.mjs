@@ -9,6 +9,7 @@
 // Prints, per site, the medians in ms of each step and of the first frame.
 // TRACE_OUT=file.json keeps the last trace of the first site for DevTools.
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium, puppeteer, serve } from "../tests/e2e-web/browsers.mjs";
@@ -90,7 +91,7 @@ async function traceOnce(browser, address, keep) {
                 set: (v) => { value = v; performance.mark("quelmira-first-frame"); },
             });
         });
-        const file = keep || path.join(fs.mkdtempSync(path.join(process.env.TMPDIR || "/tmp", "trace-")), "t.json");
+        const file = keep || path.join(fs.mkdtempSync(path.join(os.tmpdir(), "trace-")), "t.json");
         await page.tracing.start({ path: file, categories: [
             "devtools.timeline", "v8", "v8.execute", "blink.user_timing", "loading",
             "disabled-by-default-v8.cpu_profiler", "disabled-by-default-devtools.timeline"] });
