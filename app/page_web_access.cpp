@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -92,6 +93,7 @@ public:
 
     void handle(QAccessibleEvent *event);
     void press(int index);
+    void start();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -106,6 +108,7 @@ protected:
 
 private:
     void add(QAccessibleInterface *iface, int parent);
+    void addWindow(QObject *window, QAccessibleInterface *iface);
     void sync(int index);
     void syncAll();
     void forget(QObject *window);
@@ -117,6 +120,8 @@ private:
 };
 
 Mirror *mirror = nullptr;
+
+void onAccessibilityEvent(QAccessibleEvent *event);
 
 void Mirror::add(QAccessibleInterface *iface, int parent)
 {
@@ -239,6 +244,15 @@ void Mirror::sync(int index)
     node.fresh = false;
 }
 
+void Mirror::addWindow(QObject *window, QAccessibleInterface *iface)
+{
+    if (m_index.contains(window))
+        return;
+    add(iface, -1);
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this, window] { forget(window); });
+}
+
 void Mirror::syncAll()
 {
     for (int i = 0; i < int(m_nodes.size()); ++i)
@@ -288,13 +302,9 @@ void Mirror::handle(QAccessibleEvent *event)
     case QAccessible::ObjectShow:
     case QAccessible::ObjectHide:
         if (event->type() == QAccessible::ObjectShow && object->isWidgetType()
-            && static_cast<QWidget *>(object)->isWindow() && !m_index.contains(object)) {
-            if (QAccessibleInterface *iface = event->accessibleInterface()) {
-                add(iface, -1);
-                object->installEventFilter(this);
-                connect(object, &QObject::destroyed, this, [this, object] { forget(object); });
-            }
-        }
+            && static_cast<QWidget *>(object)->isWindow())
+            if (QAccessibleInterface *iface = event->accessibleInterface())
+                addWindow(object, iface);
         // A panel shown or hidden shows or hides all that is on it.
         syncAll();
         break;
@@ -379,6 +389,44 @@ EM_JS(void, preparePage, (), {
     vigia(document.body);
 });
 
+// Accessibility on, and the windows already shown mirrored; from then on
+// every window as it shows, and every change as Qt raises it.
+void Mirror::start()
+{
+    QAccessible::installUpdateHandler(onAccessibilityEvent);
+    // On without asking: a reader in the browser cannot switch it on, as
+    // it does on a desktop. Qt sends widgets' events only while it is on.
+    if (QPlatformIntegration *platform = QGuiApplicationPrivate::platformIntegration())
+        if (QPlatformAccessibility *accessibility = platform->accessibility())
+            accessibility->setActive(true);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window))
+                addWindow(window, iface);
+    syncAll();
+}
+
+// The mirror is built once the first window's first frame is on the page,
+// not on its way: a reader cannot read the page before it shows anyway.
+// The paint event comes in the frame's callback, and a zero timer runs
+// after it, once the frame has been put on the canvas.
+class AfterFirstFrame : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, mirror, &Mirror::start);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 void onAccessibilityEvent(QAccessibleEvent *event)
 {
     if (mirror)
@@ -399,10 +447,5 @@ void Page::MirrorAccessibility(QApplication *app)
     preparePage();
 
     mirror = new Mirror(app);
-    QAccessible::installUpdateHandler(onAccessibilityEvent);
-    // On from the start: a reader in the browser cannot switch it on, as
-    // it does on a desktop. Qt sends widgets' events only while it is on.
-    if (QPlatformIntegration *platform = QGuiApplicationPrivate::platformIntegration())
-        if (QPlatformAccessibility *accessibility = platform->accessibility())
-            accessibility->setActive(true);
+    app->installEventFilter(new AfterFirstFrame(app));
 }

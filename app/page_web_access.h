@@ -12,7 +12,8 @@ class QApplication;
 namespace Page {
 
 // Turns accessibility on and mirrors every window into the page's element
-// "acesso" (made if the page has none). Call before the first window shows.
+// "acesso" (made if the page has none), from just after the first window's
+// first frame. Call before the first window shows.
 void MirrorAccessibility(QApplication *app);
 
 } // namespace Page

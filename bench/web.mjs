@@ -15,6 +15,9 @@
 // a 390 x 844 touch screen at density 3, Chromium's network emulation at
 // 10 Mbit/s down and 40 ms latency, the cache off and no service worker;
 // once as served (brotli) and once asking for no compression.
+//
+// BENCH_BEFORE=FOLDER adds an earlier build's site (ours, say before a
+// change) to the same rounds, in turns with the other two.
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -37,6 +40,8 @@ const sites = {
     floor: { folder: path.join(build, "bench-floor-site"), program: "bench_startup_floor" },
     ours: { folder: path.join(build, "site"), program: "quelmira" },
 };
+if (process.env.BENCH_BEFORE)
+    sites.before = { folder: path.resolve(process.env.BENCH_BEFORE), program: "quelmira" };
 
 function median(values) {
     const v = [...values].sort((a, b) => a - b);
@@ -122,8 +127,9 @@ const servers = {};
 for (const [name, site] of Object.entries(sites))
     servers[name] = await serve(site.folder);
 const browser = await puppeteer.launch({ ...chromium(), protocolTimeout: 180000 });
-const times = { floor: [], ours: [] };
-const phone = { compressed: { floor: [], ours: [] }, raw: { floor: [], ours: [] } };
+const times = Object.fromEntries(Object.keys(sites).map((name) => [name, []]));
+const phone = Object.fromEntries(["compressed", "raw"].map((mode) =>
+    [mode, Object.fromEntries(Object.keys(sites).map((name) => [name, []]))]));
 const sizesOf = {};
 try {
     // One untimed warm-up of each, then the rounds in turns.
@@ -155,7 +161,10 @@ console.log(`# Debian's Chromium, ${ROUNDS} rounds, medians`);
 console.log(`web first frame floor: ${floorFrame.toFixed(0)} ms (all: ${times.floor.map(Math.round).join(" ")})`);
 console.log(`web first frame ours: ${oursFrame.toFixed(0)} ms (ratio ${(oursFrame / floorFrame).toFixed(2)}, ` +
             `goal ${FIRST_FRAME_GOAL}, ${frameMet ? "met" : "NOT met"}) (all: ${times.ours.map(Math.round).join(" ")})`);
-for (const [name, s] of [["floor", floorSize], ["ours", oursSize]]) {
+if (sites.before)
+    console.log(`web first frame before: ${median(times.before).toFixed(0)} ms ` +
+                `(ratio ${(median(times.before) / floorFrame).toFixed(2)}) (all: ${times.before.map(Math.round).join(" ")})`);
+for (const [name, s] of Object.entries(sizesOf)) {
     const parts = Object.entries(s.parts).map(([f, p]) =>
         `${f} ${mib(p.raw)}/${mib(p.gzip)}/${mib(p.br)}`).join(", ");
     console.log(`web download ${name}: raw ${mib(s.raw)} MiB, gzip ${mib(s.gzip)} MiB, brotli ${mib(s.br)} MiB ` +

@@ -948,6 +948,9 @@ async function readerPage(ctx) {
         return null;
     const p = await ctx.browser.page();
     await p.open(ctx.address);
+    // The page's elements for readers come just after the first frame.
+    await waitFor(async () => (await p.reader()).some((n) => n.role === "button"), WAIT_SECONDS,
+                  "the page's elements for screen readers");
     return p;
 }
 
