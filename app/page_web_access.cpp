@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +15,7 @@
 #include <emscripten.h>
 #include <emscripten/val.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,7 @@ public:
 
     void handle(QAccessibleEvent *event);
     void press(int index);
+    void step(int index, int key);
     void start();
 
 protected:
@@ -139,6 +143,10 @@ void Mirror::add(QAccessibleInterface *iface, int parent)
         break;
     case Kind::Spin:
         element.call<void>("setAttribute", std::string("role"), std::string("spinbutton"));
+        // A reader's user steps it with the arrow and page keys where the
+        // reader has put the focus, on the element, not on the canvas.
+        element.call<void>("setAttribute", std::string("tabindex"), std::string("0"));
+        element.call<void>("setAttribute", std::string("data-no"), std::to_string(index));
         break;
     case Kind::Length:
         element.call<void>("setAttribute", std::string("role"), std::string("meter"));
@@ -328,6 +336,22 @@ void Mirror::press(int index)
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
+// A key on a mirrored spin button, given to the editor's field as if typed
+// there, so that the editor's own rules step, clamp and refresh.
+void Mirror::step(int index, int key)
+{
+    if (index < 0 || index >= int(m_nodes.size()) || !m_nodes[index].object
+        || m_nodes[index].kind != Kind::Spin)
+        return;
+    QObject *target = m_nodes[index].object;
+    if (auto *field = target->findChild<QLineEdit *>())
+        target = field;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
 // The page's element, its look, and the one listener for every button.
 // Qt 6.8 adds a hidden English "Enable Screen Reader" button of its own:
 // with our mirror in place its elements would never be updated, so it
@@ -355,6 +379,15 @@ EM_JS(void, preparePage, (), {
         evento.preventDefault();
         evento.stopPropagation();
         _quelmira_acesso_press(Number(alvo.getAttribute("data-no")));
+    });
+    var passos = { ArrowUp: 0, ArrowDown: 1, PageUp: 2, PageDown: 3 };
+    raiz.addEventListener("keydown", function (evento) {
+        var alvo = evento.target.closest ? evento.target.closest('[role="spinbutton"][data-no]') : null;
+        if (!alvo || !raiz.contains(alvo) || !(evento.key in passos) || evento.ctrlKey || evento.altKey || evento.metaKey)
+            return;
+        evento.preventDefault();
+        evento.stopPropagation();
+        _quelmira_acesso_step(Number(alvo.getAttribute("data-no")), passos[evento.key]);
     });
     // Qt 6.8 keeps its windows in a shadow root of the screen's element,
     // where neither the page's selectors nor its observer reach: each
@@ -434,6 +467,15 @@ void onAccessibilityEvent(QAccessibleEvent *event)
 }
 
 } // namespace
+
+// A reader's arrow or page key on a mirrored spin button: up, down, page
+// up, page down.
+extern "C" EMSCRIPTEN_KEEPALIVE void quelmira_acesso_step(int index, int which)
+{
+    static const int keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
+    if (mirror && which >= 0 && which < int(std::size(keys)))
+        mirror->step(index, keys[which]);
+}
 
 // A reader's click (or a script's) on a mirrored button.
 extern "C" EMSCRIPTEN_KEEPALIVE void quelmira_acesso_press(int index)

@@ -978,8 +978,24 @@ async function scenarioReaderLengths(ctx) {
     await waitLengths(p, standingAt(2), "after Up");
     await p.key("PageUp");
     await expectSpin(p, 151, "after Page Up");
+
+    // The keys where a reader puts the focus: on the spin button itself.
+    const spin = await p.readerNode("spinbutton", "Estatura (cm)");
+    await p.cdp.send("DOM.focus", { backendNodeId: spin.dom });
+    check(await p.page.evaluate(() => document.activeElement?.getAttribute("role") === "spinbutton"),
+          "the reader's spin button does not take the focus");
+    await p.key("PageDown");
+    await expectSpin(p, 141, "after Page Down on the reader's spin button");
+    await waitLengths(p, standingAt(2), "after Page Down on the reader's spin button");
+    await p.key("ArrowDown");
+    await expectSpin(p, 140, "after Down on the reader's spin button");
+    await waitLengths(p, standingAt(1), "after Down on the reader's spin button");
+    // Down at the lower bound stays there.
+    await p.key("ArrowDown");
+    await expectSpin(p, 140, "after Down at the lower bound on the reader's spin button");
     check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
-    return "21 named lengths at 140 and 141 cm, one spin button 140 -> 141 -> 151, 7 buttons on their controls";
+    return "21 named lengths at 140 and 141 cm, one spin button 140 -> 141 -> 151 by the window's keys " +
+           "and 151 -> 141 -> 140 by its own, 7 buttons on their controls";
 }
 
 // Buttons pressed through their elements, as a reader presses them.
