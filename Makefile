@@ -154,7 +154,7 @@ web-configure: deps-web
 	scripts/web-root env EMSDK="$$prefix/emsdk" "$$prefix/bin/qt-cmake" -S . -B $(WEB_BUILD) \
 	    -DQT_CHAINLOAD_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
 	    -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" \
-	    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+	    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
 	    -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
 	    -DJPEG_INCLUDE_DIR="$$prefix/include" -DJPEG_LIBRARY="$$prefix/lib/libjpeg.a" \
 	    -DCMAKE_BUILD_TYPE=MinSizeRel $(CMAKE_FLAGS) >/dev/null

@@ -368,7 +368,7 @@ EM_JS(void, preparePage, (), {
         "#acesso { position: absolute; left: 0; top: 0; width: 0; height: 0; overflow: visible; }" +
         "#acesso * { position: absolute; box-sizing: border-box; margin: 0; padding: 0; border: 0;" +
         " background: transparent; color: transparent; font: 12px/1 sans-serif; overflow: hidden;" +
-        " white-space: nowrap; pointer-events: none; }" +
+        " white-space: nowrap; }" +
         "#acesso, #acesso * { pointer-events: none; }" +
         "#acesso :focus-visible { outline: 2px solid #f3c623; }";
     document.head.appendChild(estilo);
@@ -436,7 +436,6 @@ void Mirror::start()
         if (window->isVisible())
             if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window))
                 addWindow(window, iface);
-    syncAll();
 }
 
 // The mirror is built once the first window's first frame is on the page,

@@ -20,12 +20,11 @@ upstream_version() {
 }
 
 # fetch SOURCE-PACKAGE VERSION: unpacks Debian's source (with its patches)
-# under $work, logging to $log, and prints its folder. apt_source, if set, is
-# the command that runs apt-get there (the browser's runs it in its root).
+# under $work, logging to $log, and prints its folder.
 fetch() {
     local pkg=$1 version=$2
     if ! ls -d "$work/$pkg-$version"*/ >/dev/null 2>&1; then
-        (cd "$work" && "${apt_source[@]:-apt-get}" source -q "$pkg" >>"$log" 2>&1)
+        (cd "$work" && apt-get source -q "$pkg" >>"$log" 2>&1)
     fi
     ls -d "$work/$pkg-$version"*/ | head -n1
 }

@@ -363,12 +363,6 @@ class Page {
         check(!errors.length, `page errors${what}: ${errors.join("; ")}`);
     }
 
-    // What the page threw so far, for the scenarios Chromium alone runs.
-    pageErrors() {
-        const errors = this.tab.pageErrors ?? [];
-        return errors.length ? errors.join("; ") : null;
-    }
-
     // ---- as a screen reader finds the page: Chromium's accessibility tree ----
 
     // The tree's nodes that a reader gets, with each node's element's
@@ -723,8 +717,6 @@ async function scenarioDensity(ctx) {
 // land where the window shows under them.
 async function scenarioPhone(ctx) {
     const results = [];
-    if (ctx.browser.kind !== "chromium")
-        return "not run: only Chromium emulates a phone's screen";
     // Phones at density 3, and a small tablet at 2.
     for (const [width, height, k] of [[360, 640, 3], [390, 844, 3], [844, 390, 3], [600, 960, 2]]) {
         const p = await ctx.browser.page({ width, height, deviceScaleFactor: k, isMobile: true });
@@ -765,7 +757,7 @@ async function scenarioPhone(ctx) {
         check(text.left >= 0 && text.right <= areaW && text.size * scale >= 12,
               `${where} the closed page's text runs ${text.left}..${text.right} of ${areaW}, ` +
               `${(text.size * scale).toFixed(1)} px on the screen`);
-        check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+        await p.noErrors(` ${where}`);
         results.push(`${width}x${height}: whole at ${scale.toFixed(2)}, taps on up and Assentado answered`);
         await p.close();
     }
@@ -790,8 +782,6 @@ const TABLETS = [
 // the keyboard sends them (text insertion on Android, key events on an
 // iPad). Taps again in the input raise no page error.
 async function scenarioKeyboard(ctx) {
-    if (ctx.browser.kind !== "chromium")
-        return "not run: only Chromium emulates a tablet's browser";
     const results = [];
     for (const device of TABLETS) {
         const k = device.viewport.deviceScaleFactor;
@@ -841,7 +831,7 @@ async function scenarioKeyboard(ctx) {
         await p.key("Backspace");
         await waitFor(async () => !sameLabels(await p.labels(), labels175), WAIT_SECONDS,
                       `on ${device.name}, the labels of 17 cm after "x" was refused and Backspace took the 5`);
-        check(!p.pageErrors(), `on ${device.name}, page errors: ${p.pageErrors()}`);
+        await p.noErrors(` on ${device.name}`);
         results.push(`${device.name}: numeric keyboard (${field.mode}), 140 replaced by 175, a letter refused`);
         await p.close();
     }
@@ -924,7 +914,11 @@ async function waitLengths(p, expected, what) {
             last = error;
             return null;
         }
-    }, WAIT_SECONDS, what).catch(() => null);
+    }, WAIT_SECONDS, what).catch((error) => {
+        if (!(error instanceof Failure))
+            throw error;
+        return null;
+    });
     if (!done)
         throw last;
 }
@@ -937,15 +931,17 @@ async function expectSpin(p, value, what) {
     await waitFor(async () => {
         const spins = await p.spins();
         return spins.length === 1 && spins[0].value === value;
-    }, WAIT_SECONDS, `${what}: one spin button at ${value}, found ${JSON.stringify(await p.spins())}`);
+    }, WAIT_SECONDS, `${what}: one spin button at ${value}`).catch(async (error) => {
+        if (error instanceof Failure)
+            error.message += `, found ${JSON.stringify(await p.spins())}`;
+        throw error;
+    });
     const [spin] = await p.spins();
     check(spin.name === "Estatura (cm)" && spin.text === String(value) && spin.min === "140" && spin.max === "210",
           `${what}: the spin button is ${JSON.stringify(spin)}`);
 }
 
 async function readerPage(ctx) {
-    if (ctx.browser.kind !== "chromium")
-        return null;
     const p = await ctx.browser.page();
     await p.open(ctx.address);
     // The page's elements for readers come just after the first frame.
@@ -957,8 +953,6 @@ async function readerPage(ctx) {
 // The standing view as a reader finds it at the start, then after Up.
 async function scenarioReaderLengths(ctx) {
     const p = await readerPage(ctx);
-    if (!p)
-        return "not run: only Chromium gives its accessibility tree to the suite";
     const tree = await p.reader();
     const buttons = tree.filter((n) => n.role === "button").map((n) => n.name);
     check(String(buttons) === String(READER_BUTTONS.map((b) => b[0])),
@@ -993,7 +987,7 @@ async function scenarioReaderLengths(ctx) {
     // Down at the lower bound stays there.
     await p.key("ArrowDown");
     await expectSpin(p, 140, "after Down at the lower bound on the reader's spin button");
-    check(!p.pageErrors(), `page errors: ${p.pageErrors()}`);
+    await p.noErrors();
     return "21 named lengths at 140 and 141 cm, one spin button 140 -> 141 -> 151 by the window's keys " +
            "and 151 -> 141 -> 140 by its own, 7 buttons on their controls";
 }
@@ -1033,8 +1027,6 @@ const READER_PRESSES = [
 ];
 
 async function scenarioReaderPresses(ctx) {
-    if (ctx.browser.kind !== "chromium")
-        return "not run: only Chromium gives its accessibility tree to the suite";
     for (const [what, presses, then] of READER_PRESSES) {
         const p = await readerPage(ctx);
         const standing = await p.pageField();
@@ -1047,7 +1039,7 @@ async function scenarioReaderPresses(ctx) {
                 error.message = `${what}: ${error.message}`;
             throw error;
         }
-        check(!p.pageErrors(), `${what}: page errors: ${p.pageErrors()}`);
+        await p.noErrors(` after ${what}`);
         await p.close();
     }
     return READER_PRESSES.map((r) => r[0].split(":")[0]).join(", ") + " pressed through their elements";
