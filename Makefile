@@ -28,6 +28,12 @@ define run_tests
 	cd $(1) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 endef
 
+# --fresh where a build directory was configured against another Qt than
+# $$prefix (a new cache key): CMake would otherwise keep the old Qt6_DIR.
+define fresh_unless_qt
+$$(grep -qs "^Qt6_DIR:PATH=$$prefix/" $(1)/CMakeCache.txt || echo --fresh)
+endef
+
 # The .deb of a build directory, with its control fields and file list checked.
 define deb
 	@rm -rf $(1)/package
@@ -110,7 +116,7 @@ deps-windows:
 
 windows-configure: deps-windows
 	@prefix=$$(scripts/build-qt-windows) && \
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
+	cmake $(call fresh_unless_qt,$(WINDOWS_BUILD)) -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
 	    -DCMAKE_PREFIX_PATH="$$prefix" -DQT_HOST_PATH=/usr \
 	    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
 	    -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
@@ -151,7 +157,7 @@ deps-web:
 
 web-configure: deps-web
 	@prefix=$$(scripts/build-qt-web) && \
-	scripts/web-root env EMSDK="$$prefix/emsdk" "$$prefix/bin/qt-cmake" -S . -B $(WEB_BUILD) \
+	scripts/web-root env EMSDK="$$prefix/emsdk" "$$prefix/bin/qt-cmake" $(call fresh_unless_qt,$(WEB_BUILD)) -S . -B $(WEB_BUILD) \
 	    -DQT_CHAINLOAD_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
 	    -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" \
 	    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
