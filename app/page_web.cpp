@@ -2,7 +2,6 @@
 #include "page_web_access.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QWidget>
 #include <QInputMethodQueryEvent>
 #include <QMouseEvent>
@@ -31,27 +30,6 @@ protected:
             auto *window = static_cast<QWindow *>(watched);
             const auto *mouse = static_cast<QMouseEvent *>(event);
             window->setMouseGrabEnabled(mouse->buttons() != Qt::NoButton);
-        }
-        return false;
-    }
-};
-
-// A window's icon shows nowhere in a page (the window has no title bar, and
-// the page has icons of its own), yet Qt's page platform decodes it, scales
-// it and encodes it again as the window is made, on the way to its first
-// frame. A window given one has it taken away again at once.
-class NoWindowIcon : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::WindowIconChange && watched->isWidgetType()) {
-            auto *widget = static_cast<QWidget *>(watched);
-            if (widget->isWindow() && !widget->windowIcon().isNull())
-                widget->setWindowIcon(QIcon());
         }
         return false;
     }
@@ -86,7 +64,6 @@ void AskKeyboardFor(QObject *focus)
 void Page::Attach(QApplication *app)
 {
     app->installEventFilter(new PointerHold(app));
-    app->installEventFilter(new NoWindowIcon(app));
     QObject::connect(app, &QGuiApplication::focusObjectChanged, AskKeyboardFor);
     MirrorAccessibility(app);
     // Ending the runtime from inside Qt's event loop fails in the browser;

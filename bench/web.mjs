@@ -16,10 +16,15 @@
 // 10 Mbit/s down and 40 ms latency, the cache off and no service worker;
 // once as served (brotli) and once asking for no compression.
 //
+// The text floor runs in the same rounds: the floor's program and page,
+// started with --text (one text field and one label besides the picture).
+// It has no goal: it shows what the least text costs a bare window.
+//
 // BENCH_BEFORE=FOLDER adds an earlier build's site (ours, say before a
-// change) to the same rounds, in turns with the other two.
+// change) to the same rounds, in turns with the others.
 import fs from "node:fs";
 import http from "node:http";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium, puppeteer, serve } from "../tests/e2e-web/browsers.mjs";
@@ -42,6 +47,23 @@ const sites = {
 };
 if (process.env.BENCH_BEFORE)
     sites.before = { folder: path.resolve(process.env.BENCH_BEFORE), program: "quelmira" };
+
+// The floor's site with its page starting the program with --text, in a
+// folder of its own for this run.
+function textFloorSite(floor) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "bench-text-floor-"));
+    process.on("exit", () => fs.rmSync(folder, { recursive: true, force: true }));
+    // The page's compressed copies would be served instead of the new page.
+    for (const f of fs.readdirSync(floor))
+        if (!f.startsWith("index.html"))
+            fs.copyFileSync(path.join(floor, f), path.join(folder, f));
+    const page = fs.readFileSync(path.join(floor, "index.html"), "utf8");
+    const withText = page.replace("qtLoad({", 'qtLoad({ arguments: ["--text"],');
+    if (withText === page)
+        throw new Error(`bench/web: no qtLoad call in ${floor}/index.html`);
+    fs.writeFileSync(path.join(folder, "index.html"), withText);
+    return folder;
+}
 
 function median(values) {
     const v = [...values].sort((a, b) => a - b);
@@ -126,17 +148,20 @@ for (const [name, site] of Object.entries(sites))
 const servers = {};
 for (const [name, site] of Object.entries(sites))
     servers[name] = await serve(site.folder);
+// Timed only: its download is the floor's.
+const timed = [...Object.keys(sites), "text floor"];
+servers["text floor"] = await serve(textFloorSite(sites.floor.folder));
 const browser = await puppeteer.launch({ ...chromium(), protocolTimeout: 180000 });
-const times = Object.fromEntries(Object.keys(sites).map((name) => [name, []]));
+const times = Object.fromEntries(timed.map((name) => [name, []]));
 const phone = Object.fromEntries(["compressed", "raw"].map((mode) =>
     [mode, Object.fromEntries(Object.keys(sites).map((name) => [name, []]))]));
 const sizesOf = {};
 try {
     // One untimed warm-up of each, then the rounds in turns.
-    for (const name of Object.keys(sites))
+    for (const name of timed)
         await firstFrame(browser, servers[name].address);
     for (let round = 0; round < ROUNDS; ++round)
-        for (const name of Object.keys(sites))
+        for (const name of timed)
             times[name].push(await firstFrame(browser, servers[name].address));
     for (let round = 0; round < PHONE_ROUNDS; ++round)
         for (const [mode, runs] of Object.entries(phone))
@@ -161,6 +186,9 @@ console.log(`# Debian's Chromium, ${ROUNDS} rounds, medians`);
 console.log(`web first frame floor: ${floorFrame.toFixed(0)} ms (all: ${times.floor.map(Math.round).join(" ")})`);
 console.log(`web first frame ours: ${oursFrame.toFixed(0)} ms (ratio ${(oursFrame / floorFrame).toFixed(2)}, ` +
             `goal ${FIRST_FRAME_GOAL}, ${frameMet ? "met" : "NOT met"}) (all: ${times.ours.map(Math.round).join(" ")})`);
+const textFrame = median(times["text floor"]);
+console.log(`web first frame text floor: ${textFrame.toFixed(0)} ms (ratio ${(textFrame / floorFrame).toFixed(2)}; ` +
+            `ours against it ${(oursFrame / textFrame).toFixed(2)}) (all: ${times["text floor"].map(Math.round).join(" ")})`);
 if (sites.before)
     console.log(`web first frame before: ${median(times.before).toFixed(0)} ms ` +
                 `(ratio ${(median(times.before) / floorFrame).toFixed(2)}) (all: ${times.before.map(Math.round).join(" ")})`);

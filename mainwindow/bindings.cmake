@@ -3,7 +3,10 @@
 # TQuelmiraBox::BindEvents(). The bindings then run through TEvent, which
 # catches a handler's failure before it can unwind through Qt's dispatch.
 #
-# cmake -DFORM=princfrm.ui -DLAYOUT=out/princfrm.ui -DBINDINGS=out/princfrm_events.cpp -P bindings.cmake
+# cmake -DFORM=princfrm.ui -DLAYOUT=out/princfrm.ui -DBINDINGS=out/princfrm_events.cpp
+#       [-DWINDOW_ICON=OFF] -P bindings.cmake
+#
+# WINDOW_ICON=OFF leaves the window's icon out of the layout.
 
 file(READ "${FORM}" ui)
 
@@ -20,6 +23,13 @@ string(SUBSTRING "${ui}" 0 ${begin} head)
 string(SUBSTRING "${ui}" ${after} -1 tail)
 # The <slots> list only tells Designer what the form offers.
 string(REGEX REPLACE "<slots>.*</slots>[ \t\r\n]*" "" tail "${tail}")
+if(DEFINED WINDOW_ICON AND NOT WINDOW_ICON)
+    set(icon_property "[ \t]*<property name=\"windowIcon\">[^\n]*</property>\r?\n")
+    if(NOT head MATCHES "${icon_property}")
+        message(FATAL_ERROR "${FORM}: no windowIcon property on one line")
+    endif()
+    string(REGEX REPLACE "${icon_property}" "" head "${head}")
+endif()
 
 if(NOT ui MATCHES "<class>([A-Za-z_][A-Za-z0-9_]*)</class>")
     message(FATAL_ERROR "${FORM}: no form class")
