@@ -14,13 +14,6 @@ import tempfile
 
 BROTLI = shutil.which("brotli")
 
-# On-the-fly brotli needs Python's module in the server's Python (ours).
-try:
-    import brotli  # noqa: F401
-    ON_THE_FLY = ("br", "gzip")
-except ImportError:
-    ON_THE_FLY = ("gzip",)
-
 # (what, method, path, Accept-Encoding (None: no header), status,
 #  the codings allowed in reply (None: identity), Content-Type,
 #  body: "variant" = the build's file sent as it is, "raw" = decodes to the file)
@@ -34,11 +27,11 @@ CASES = [
     ("any coding", "GET", "/index.html", "*", 200, ("br",), "text/html", "variant"),
     ("the program", "GET", "/prog.wasm", "gzip, br", 200, ("br",), "application/wasm", "variant"),
     ("the program, head", "HEAD", "/prog.wasm", "gzip", 200, ("gzip",), "application/wasm", "variant"),
-    ("no file beside", "GET", "/plain.js", "br, gzip", 200, ON_THE_FLY, "text/javascript", "raw"),
-    ("stale file beside", "GET", "/stale.js", "gzip", 200, ("gzip",), "text/javascript", "raw"),
+    ("no file beside", "GET", "/plain.js", "br, gzip", 200, None, "text/javascript", "raw"),
+    ("stale file beside", "GET", "/stale.js", "gzip", 200, None, "text/javascript", "raw"),
     ("picture", "GET", "/icon.png", "br, gzip", 200, None, "image/png", "raw"),
     # A .br beside that leads out of the folder is not sent.
-    ("linked .br", "GET", "/leak.js", "br, gzip", 200, ON_THE_FLY, "text/javascript", "raw"),
+    ("linked .br", "GET", "/leak.js", "br, gzip", 200, None, "text/javascript", "raw"),
     ("link out", "GET", "/link.txt", "gzip", 404, None, None, None),
     ("parent", "GET", "/../outside/secret.txt", "gzip", 404, None, None, None),
     ("quoted parent", "GET", "/%2e%2e/outside/secret.txt", "gzip", 404, None, None, None),
