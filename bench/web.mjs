@@ -27,6 +27,7 @@ import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
 import { chromium, puppeteer, serve } from "../tests/e2e-web/browsers.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -53,7 +54,6 @@ if (process.env.BENCH_BEFORE)
 function textFloorSite(floor) {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), "bench-text-floor-"));
     process.on("exit", () => fs.rmSync(folder, { recursive: true, force: true }));
-    // The page's compressed copies would be served instead of the new page.
     for (const f of fs.readdirSync(floor))
         if (!f.startsWith("index.html"))
             fs.copyFileSync(path.join(floor, f), path.join(folder, f));
@@ -61,7 +61,10 @@ function textFloorSite(floor) {
     const withText = page.replace("qtLoad({", 'qtLoad({ arguments: ["--text"],');
     if (withText === page)
         throw new Error(`bench/web: no qtLoad call in ${floor}/index.html`);
+    // With its compressed copies, as the build makes them for every page.
     fs.writeFileSync(path.join(folder, "index.html"), withText);
+    fs.writeFileSync(path.join(folder, "index.html.gz"), zlib.gzipSync(withText, { level: 9 }));
+    fs.writeFileSync(path.join(folder, "index.html.br"), zlib.brotliCompressSync(withText));
     return folder;
 }
 
