@@ -1,6 +1,6 @@
 // What the browser suite and the browser bench share: the site served on
 // loopback as `make run-web` serves it, Debian's Chromium as both drive it,
-// and an X server for the browsers that need a window.
+// and an X server for MiniBrowser, which needs a window.
 import { spawn } from "node:child_process";
 import path from "node:path";
 import readline from "node:readline";
@@ -29,14 +29,16 @@ export async function serve(site) {
     }) };
 }
 
-// Headless Chromium with software WebGL where the machine has no GPU.
+// Headless Chromium, composited with GL in software (SwiftShader), as on a
+// GPU: Chromium's software compositor shades the bottom row of a zoomed-out
+// phone page one step off the background, which the phone scenario would
+// take for part of the window.
 export function chromium(extraArgs = []) {
     return {
         browser: "chrome",
         executablePath: "/usr/lib/chromium/chromium",
         headless: true,
-        args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader",
-               "--no-first-run", "--no-default-browser-check", ...extraArgs,
+        args: ["--use-angle=swiftshader", "--no-first-run", "--no-default-browser-check", ...extraArgs,
                // Chromium's sandbox refuses to start for root (CI runs as root).
                ...(process.getuid() === 0 ? ["--no-sandbox"] : [])],
     };

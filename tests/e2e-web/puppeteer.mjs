@@ -1,25 +1,19 @@
 // The suite's driver for Chromium and Firefox ESR: puppeteer-core, over
 // the DevTools protocol and WebDriver BiDi. A tab here is what the
 // scenarios in e2e.mjs drive (webkit.mjs gives the same for WebKit).
-import { chromium, puppeteer, startXvfb } from "./browsers.mjs";
+import { chromium, puppeteer } from "./browsers.mjs";
 import { Image } from "./image.mjs";
 
 const OPTIONS = {
     // Accessibility on, as when a screen reader runs.
     chromium: (language) => chromium([`--lang=${language}`, "--force-renderer-accessibility"]),
-    // Headless Firefox has no WebGL here: it runs in a window of its own on
-    // an Xvfb started for it, where Mesa draws WebGL in software.
-    firefox: (language, display) => ({
+    firefox: (language) => ({
         browser: "firefox",
         executablePath: "/usr/bin/firefox-esr",
-        headless: false,
-        env: { ...process.env, DISPLAY: display, MOZ_HEADLESS: "" },
+        headless: true,
         extraPrefsFirefox: {
             "intl.accept_languages": language,
             "intl.locale.requested": language,
-            // Software WebGL where the machine has no GPU.
-            "webgl.force-enabled": true,
-            "webgl.disabled": false,
         },
     }),
 };
@@ -41,9 +35,7 @@ export class PuppeteerBrowser {
     }
 
     async launch() {
-        if (this.kind === "firefox" && !this.xvfb)
-            this.xvfb = await startXvfb();
-        const options = OPTIONS[this.kind](this.language, this.xvfb?.display);
+        const options = OPTIONS[this.kind](this.language);
         this.browser = await puppeteer.launch({ ...options, defaultViewport: null,
                                                 protocolTimeout: 120000 });
         return this;
@@ -82,7 +74,6 @@ export class PuppeteerBrowser {
 
     async close() {
         await this.browser?.close();
-        this.xvfb?.stop();
     }
 }
 

@@ -282,11 +282,6 @@ export class WebKitBrowser {
     }
 }
 
-// Qt 6.4 asks navigator.permissions about "clipboard-read" and
-// "clipboard-write", names WebKit does not know, and leaves the refusal
-// unhandled. The page goes on as before; Qt 6.8's build gives no such error.
-const QT64_CLIPBOARD_QUERY = /^TypeError: Type error\n  at query@\[native code\]\n/;
-
 // WebDriver's names of the keys the scenarios press.
 const KEYS = {
     ArrowUp: "\uE013", ArrowDown: "\uE015", PageUp: "\uE00E", PageDown: "\uE00F",
@@ -416,9 +411,8 @@ class WebKitTab {
     }
 
     async errors() {
-        const errors = await this.evaluate(() => window.__e2e ? window.__e2e.errors
+        return this.evaluate(() => window.__e2e ? window.__e2e.errors
             : ["the suite's watch is missing from the page"]);
-        return errors.filter((e) => !QT64_CLIPBOARD_QUERY.test(e));
     }
 
     async console() {
