@@ -635,15 +635,24 @@ async function labelsIn(ctx, language) {
 async function scenarioSeparators(ctx) {
     const comma = await labelsIn(ctx, "pt-BR");
     const point = await labelsIn(ctx, "en-US");
-    // A comma has a tail below the line that a point lacks: more ink, in
-    // every upright label; the rotated ones differ too.
-    const ink = (image) => image.count((r, g, b) => r > 90 && g < 60 && b < 60);
+    // A comma has a tail below the line that a point lacks: in every
+    // upright label the ink goes lower in pt-BR (a count of its pixels
+    // would differ by one or two); the rotated ones differ too.
+    const lowestInk = (image) => {
+        for (let y = image.height - 1; y >= 0; --y)
+            for (let x = 0; x < image.width; ++x) {
+                const [r, g, b] = image.pixel(x, y);
+                if (r > 90 && g < 60 && b < 60)
+                    return y;
+            }
+        return -1;
+    };
     for (const name of Object.keys(STANDING_LABELS))
         check(!comma[name].equals(point[name]), `${name} looks the same in pt-BR and en-US`);
     for (const name of UPRIGHT_LABELS)
-        check(ink(comma[name]) > ink(point[name]),
-              `${name}: ${ink(comma[name])} maroon pixels in pt-BR, ${ink(point[name])} in en-US; ` +
-              "a comma has more than a point");
+        check(lowestInk(comma[name]) > lowestInk(point[name]),
+              `${name}: its lowest maroon row is ${lowestInk(comma[name])} in pt-BR, ` +
+              `${lowestInk(point[name])} in en-US; a comma's tail goes below a point`);
     return "every label checked differs between pt-BR and en-US; the upright ones have a comma's tail in pt-BR";
 }
 
