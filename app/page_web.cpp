@@ -2,7 +2,6 @@
 #include "page_web_access.h"
 
 #include <QApplication>
-#include <QWidget>
 #include <QInputMethodQueryEvent>
 #include <QMouseEvent>
 #include <QWindow>

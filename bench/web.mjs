@@ -204,9 +204,10 @@ for (const [name, s] of Object.entries(sizesOf)) {
 for (const [e, label] of [["gzip", "gzip"], ["br", "brotli"]])
     console.log(`web download difference, ${label}: ${mib(oursSize[e] - floorSize[e])} MiB ` +
                 `(goal ${DOWNLOAD_GOAL_MIB.toFixed(1)} MiB, ${sizeMet[e] ? "met" : "NOT met"})`);
-console.log(`# a phone's first visit: 390 x 844 at density 3, 10 Mbit/s down, 40 ms latency, ` +
-            `no cache, no service worker, ${PHONE_ROUNDS} rounds, medians`);
-for (const [mode, label] of [["compressed", "as served"], ["raw", "uncompressed"]])
+if (PHONE_ROUNDS > 0)
+    console.log(`# a phone's first visit: 390 x 844 at density 3, 10 Mbit/s down, 40 ms latency, ` +
+                `no cache, no service worker, ${PHONE_ROUNDS} rounds, medians`);
+for (const [mode, label] of PHONE_ROUNDS > 0 ? [["compressed", "as served"], ["raw", "uncompressed"]] : [])
     for (const name of Object.keys(sites)) {
         const runs = phone[mode][name];
         console.log(`web phone first frame ${name}, ${label}: ${(median(runs.map((r) => r.frame)) / 1000).toFixed(2)} s, ` +

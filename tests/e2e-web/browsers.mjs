@@ -1,6 +1,5 @@
 // What the browser suite and the browser bench share: the site served on
-// loopback as `make run-web` serves it, Debian's Chromium as both drive it,
-// and an X server for MiniBrowser, which needs a window.
+// loopback as `make run-web` serves it, and Debian's Chromium as both drive it.
 import { spawn } from "node:child_process";
 import path from "node:path";
 import readline from "node:readline";
@@ -42,19 +41,4 @@ export function chromium(extraArgs = []) {
                // Chromium's sandbox refuses to start for root (CI runs as root).
                ...(process.getuid() === 0 ? ["--no-sandbox"] : [])],
     };
-}
-
-// An X server of its own, on a display number it picks. It must not reset
-// when its last client leaves: a browser started then (WebKit's suite
-// starts one a page) could find no display.
-export async function startXvfb() {
-    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1280x24", "-nolisten", "tcp", "-noreset"],
-                       { stdio: ["ignore", "ignore", "ignore", "pipe"] });
-    process.on("exit", () => xvfb.kill());
-    const number = await new Promise((resolve, reject) => {
-        readline.createInterface({ input: xvfb.stdio[3] }).once("line", resolve);
-        xvfb.once("exit", (code) => reject(new Error(`Xvfb ended with status ${code}`)));
-        xvfb.once("error", reject);
-    });
-    return { display: `:${number.trim()}`, stop: () => xvfb.kill() };
 }

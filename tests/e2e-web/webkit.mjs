@@ -19,8 +19,23 @@ import http from "node:http";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
-import { startXvfb } from "./browsers.mjs";
+import readline from "node:readline";
 import { Image } from "./image.mjs";
+
+// MiniBrowser's X server, on a display number it picks. It must not reset
+// when its last client leaves: a browser started then (WebKit's suite
+// starts one a page) could find no display.
+async function startXvfb() {
+    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1280x24", "-nolisten", "tcp", "-noreset"],
+                       { stdio: ["ignore", "ignore", "ignore", "pipe"] });
+    process.on("exit", () => xvfb.kill());
+    const number = await new Promise((resolve, reject) => {
+        readline.createInterface({ input: xvfb.stdio[3] }).once("line", resolve);
+        xvfb.once("exit", (code) => reject(new Error(`Xvfb ended with status ${code}`)));
+        xvfb.once("error", reject);
+    });
+    return { display: `:${number.trim()}`, stop: () => xvfb.kill() };
+}
 
 const CALL_SECONDS = 120;
 const START_SECONDS = 30;
