@@ -9,8 +9,8 @@
 //
 // The site is served on a free loopback port, as `make run-web` serves it.
 // Each scenario starts from a fresh page; one that needs what a browser's
-// driver lacks (touch in WebKit) is skipped there, and says so. Failures leave a screenshot in e2e-web-failures/
-// (under the current folder).
+// driver lacks (touch in WebKit) is skipped there, and says so. Failures
+// leave a screenshot in e2e-web-failures/ (under the current folder).
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
