@@ -28,7 +28,7 @@ enum class Kind {
     Container, // a window or a panel: a plain box around its children
     Button,    // <button>: a click on it presses the control
     Spin,      // role=spinbutton with the number, its range and its text
-    Length,    // role=meter: named by what it measures, valued by the length
+    Length,    // a row of its panel's table: what it measures, and the length
     Text,      // plain text (the title line)
     Picture,   // role=img, named
 };
@@ -54,22 +54,26 @@ std::string utf8(const QString &s)
     return s.toStdString();
 }
 
-// The number a length's text shows ("131,0 cm" gives 131.0), whatever the
-// decimal separator: the reader's number, beside the text itself.
-std::string numberIn(const QString &text)
+// Written only when it differs: a reader reading the page keeps its place.
+void setText(val element, const std::string &text)
 {
-    std::string out;
-    bool point = false;
-    for (const QChar c : text) {
-        if (c.isDigit() || (c == u'-' && out.empty()))
-            out += char(c.unicode());
-        else if (!point && !out.empty() && (c == u',' || c == u'.' || c == u'\u066b')) {
-            out += '.';
-            point = true;
-        } else if (!out.empty())
-            break;
-    }
-    return out.empty() || out == "-" ? std::string("0") : out;
+    if (element["textContent"].as<std::string>() != text)
+        element.set("textContent", text);
+}
+
+void setAttribute(val element, const std::string &name, const std::string &value)
+{
+    const val now = element.call<val>("getAttribute", name);
+    if (now.isNull() || now.as<std::string>() != value)
+        element.call<void>("setAttribute", name, value);
+}
+
+val make(const char *tag, const char *role)
+{
+    val element = val::global("document").call<val>("createElement", std::string(tag));
+    if (role)
+        element.call<void>("setAttribute", std::string("role"), std::string(role));
+    return element;
 }
 
 struct Node
@@ -78,6 +82,9 @@ struct Node
     Kind kind = Kind::Container;
     int parent = -1; // index, or -1 for a window
     val element = val::undefined();
+    // A panel's lengths: a table of the page's own (made with the page, for
+    // the first frame), or one made here.
+    val table = val::undefined();
     // What the element shows now: written again only when it changes.
     QString name, value;
     QRect box;
@@ -104,14 +111,22 @@ protected:
     {
         if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
             const auto it = m_index.constFind(watched);
-            if (it != m_index.constEnd())
+            if (it != m_index.constEnd()) {
                 sync(*it);
+                // The tables lie outside the window's element: they follow
+                // their panels.
+                for (int i = 0; i < int(m_nodes.size()); ++i)
+                    if (!m_nodes[i].table.isUndefined())
+                        sync(i);
+            }
         }
         return false;
     }
 
 private:
     void add(QAccessibleInterface *iface, int parent);
+    val tableOf(int panel);
+    val rowFor(QObject *label, int panel);
     void addWindow(QObject *window, QAccessibleInterface *iface);
     void sync(int index);
     void syncAll();
@@ -132,10 +147,13 @@ void Mirror::add(QAccessibleInterface *iface, int parent)
     QObject *object = iface->object();
     if (!object || m_index.contains(object))
         return;
-    const Kind kind = kindOf(iface);
-    val document = val::global("document");
-    val element = document.call<val>("createElement", std::string(kind == Kind::Button ? "button" : "div"));
+    Kind kind = kindOf(iface);
+    // A length is a row of its panel's table.
+    if (kind == Kind::Length && parent < 0)
+        kind = Kind::Text;
     const int index = int(m_nodes.size());
+    val element = kind == Kind::Length ? rowFor(object, parent)
+        : make(kind == Kind::Button ? "button" : "div", nullptr);
     switch (kind) {
     case Kind::Button:
         element.call<void>("setAttribute", std::string("type"), std::string("button"));
@@ -149,7 +167,6 @@ void Mirror::add(QAccessibleInterface *iface, int parent)
         element.call<void>("setAttribute", std::string("data-no"), std::to_string(index));
         break;
     case Kind::Length:
-        element.call<void>("setAttribute", std::string("role"), std::string("meter"));
         break;
     case Kind::Picture:
         element.call<void>("setAttribute", std::string("role"), std::string("img"));
@@ -158,7 +175,12 @@ void Mirror::add(QAccessibleInterface *iface, int parent)
     case Kind::Text:
         break;
     }
-    (parent < 0 ? m_root : m_nodes[parent].element).call<void>("appendChild", element);
+    // A window goes before the tables of lengths, which stay where they are.
+    if (parent < 0)
+        m_root.call<void>("insertBefore", element, m_root["firstChild"]);
+    else if (kind != Kind::Length)
+        m_nodes[parent].element.call<void>("appendChild", element);
+    element.set("quelmiraNo", index);
     Node node;
     node.object = object;
     node.kind = kind;
@@ -176,6 +198,46 @@ void Mirror::add(QAccessibleInterface *iface, int parent)
             add(child, index);
 }
 
+val Mirror::tableOf(int panel)
+{
+    Node &node = m_nodes[panel];
+    if (!node.table.isUndefined())
+        return node.table;
+    const std::string name = utf8(node.object->objectName());
+    val table = m_root.call<val>("querySelector", "table[data-painel=\"" + name + "\"]");
+    if (table.isNull()) {
+        table = make("table", "table");
+        table.call<void>("setAttribute", std::string("data-painel"), name);
+        const val header = m_root.call<val>("querySelector", std::string("tr[data-cabecalho]"));
+        if (!header.isNull())
+            table.call<void>("appendChild", header.call<val>("cloneNode", true));
+        m_root.call<void>("appendChild", table);
+    }
+    table.set("quelmiraNo", panel);
+    node.table = table;
+    // Shown or hidden, and placed, with its panel from the start.
+    node.fresh = true;
+    sync(panel);
+    return table;
+}
+
+// The page's row for a label where it has one, so that a reader already
+// reading the first frame's lengths reads on in the same rows.
+val Mirror::rowFor(QObject *label, int panel)
+{
+    val table = tableOf(panel);
+    const std::string name = utf8(label->objectName());
+    val row = table.call<val>("querySelector", "tr[data-rotulo=\"" + name + "\"]");
+    if (row.isNull()) {
+        row = make("tr", "row");
+        row.call<void>("setAttribute", std::string("data-rotulo"), name);
+        row.call<void>("appendChild", make("th", "rowheader"));
+        row.call<void>("appendChild", make("td", "cell"));
+        table.call<void>("appendChild", row);
+    }
+    return row;
+}
+
 void Mirror::sync(int index)
 {
     Node &node = m_nodes[index];
@@ -184,7 +246,11 @@ void Mirror::sync(int index)
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(node.object);
     if (!iface)
         return;
-    const QString name = iface->text(QAccessible::Name);
+    // A length's name column holds what it measures, without its value.
+    const auto *widget = qobject_cast<QWidget *>(node.object.data());
+    const QString name = node.kind == Kind::Length && widget && !widget->accessibleName().isEmpty()
+        ? widget->accessibleName()
+        : iface->text(QAccessible::Name);
     const QString value = iface->text(QAccessible::Value);
     val element = node.element;
 
@@ -195,6 +261,8 @@ void Mirror::sync(int index)
         hidden = true;
     if (hidden != node.hidden || node.fresh) {
         element.set("hidden", hidden);
+        if (!node.table.isUndefined())
+            node.table.set("hidden", hidden);
         node.hidden = hidden;
     }
 
@@ -205,41 +273,42 @@ void Mirror::sync(int index)
     if (node.parent >= 0)
         box.translate(-m_nodes[node.parent].box.topLeft());
     if (global != node.box || node.fresh) {
-        val style = element["style"];
-        style.set("left", std::to_string(box.x()) + "px");
-        style.set("top", std::to_string(box.y()) + "px");
-        style.set("width", std::to_string(box.width()) + "px");
-        style.set("height", std::to_string(box.height()) + "px");
+        const auto place = [](val e, const QRect &r) {
+            val style = e["style"];
+            style.set("left", std::to_string(r.x()) + "px");
+            style.set("top", std::to_string(r.y()) + "px");
+            style.set("width", std::to_string(r.width()) + "px");
+            style.set("height", std::to_string(r.height()) + "px");
+        };
+        place(element, box);
+        // The table lies at the page's origin, as a window does: it covers
+        // its panel, and its rows are placed within the panel as the rest.
+        if (!node.table.isUndefined())
+            place(node.table, global);
     }
 
     if (name != node.name || value != node.value || node.fresh) {
         switch (node.kind) {
         case Kind::Button:
         case Kind::Text:
-            element.set("textContent", utf8(name));
+            setText(element, utf8(name));
             break;
         case Kind::Picture:
-            element.call<void>("setAttribute", std::string("aria-label"), utf8(name));
+            setAttribute(element, "aria-label", utf8(name));
             break;
-        case Kind::Length: {
-            const std::string number = numberIn(value);
-            const bool negative = number[0] == '-';
-            element.call<void>("setAttribute", std::string("aria-label"), utf8(name));
-            element.call<void>("setAttribute", std::string("aria-valuenow"), number);
-            element.call<void>("setAttribute", std::string("aria-valuemin"), negative ? number : std::string("0"));
-            element.call<void>("setAttribute", std::string("aria-valuemax"), negative ? std::string("0") : number);
-            element.call<void>("setAttribute", std::string("aria-valuetext"), utf8(value));
+        case Kind::Length:
+            setText(element["cells"][0], utf8(name));
+            setText(element["cells"][1], utf8(value));
             break;
-        }
         case Kind::Spin: {
-            element.call<void>("setAttribute", std::string("aria-label"), utf8(name));
+            setAttribute(element, "aria-label", utf8(name));
             if (QAccessibleValueInterface *v = iface->valueInterface()) {
-                element.call<void>("setAttribute", std::string("aria-valuenow"), utf8(v->currentValue().toString()));
-                element.call<void>("setAttribute", std::string("aria-valuemin"), utf8(v->minimumValue().toString()));
-                element.call<void>("setAttribute", std::string("aria-valuemax"), utf8(v->maximumValue().toString()));
+                setAttribute(element, "aria-valuenow", utf8(v->currentValue().toString()));
+                setAttribute(element, "aria-valuemin", utf8(v->minimumValue().toString()));
+                setAttribute(element, "aria-valuemax", utf8(v->maximumValue().toString()));
             }
             // The text as typed, which may not be a number yet.
-            element.call<void>("setAttribute", std::string("aria-valuetext"), utf8(value));
+            setAttribute(element, "aria-valuetext", utf8(value));
             break;
         }
         case Kind::Container:
@@ -352,26 +421,23 @@ void Mirror::step(int index, int key)
     QCoreApplication::sendEvent(target, &release);
 }
 
-// The page's element, its look, and the one listener for every button.
-// Qt 6.8 adds a hidden English "Enable Screen Reader" button of its own:
-// with our mirror in place its elements would never be updated, so it
-// stays out of sight and out of the readers' tree.
-EM_JS(void, preparePage, (), {
+// The one listener for every button and spin button of the page's element
+// (its look is the page's own), and Qt's own page elements kept out of a
+// reader's way:
+// - Qt 6.8 adds a hidden English "Enable Screen Reader" button: with our
+//   mirror in place its elements would never be updated, so it stays out of
+//   sight and out of the readers' tree;
+// - its canvas is contenteditable, for the clipboard's events, which sends
+//   a reader into its focus mode there: it stays focusable, by a click or
+//   by Qt, but not editable;
+// - its keyboard field (which raises a device's on-screen keyboard) would
+//   be an unnamed entry in the tab order: it is left out of both, and is
+//   in the tree only while it holds the focus, named after Qt's focused
+//   control then.
+EM_JS(bool, preparePage, (), {
     var raiz = document.getElementById("acesso");
-    if (!raiz) {
-        raiz = document.createElement("div");
-        raiz.id = "acesso";
-        document.body.appendChild(raiz);
-    }
-    var estilo = document.createElement("style");
-    estilo.textContent =
-        "#acesso { position: absolute; left: 0; top: 0; width: 0; height: 0; overflow: visible; }" +
-        "#acesso * { position: absolute; box-sizing: border-box; margin: 0; padding: 0; border: 0;" +
-        " background: transparent; color: transparent; font: 12px/1 sans-serif; overflow: hidden;" +
-        " white-space: nowrap; }" +
-        "#acesso, #acesso * { pointer-events: none; }" +
-        "#acesso :focus-visible { outline: 2px solid #f3c623; }";
-    document.head.appendChild(estilo);
+    if (!raiz)
+        return false;
     raiz.addEventListener("click", function (evento) {
         var alvo = evento.target.closest ? evento.target.closest("[data-no]") : null;
         if (!alvo || !raiz.contains(alvo))
@@ -388,7 +454,17 @@ EM_JS(void, preparePage, (), {
         evento.preventDefault();
         evento.stopPropagation();
         _quelmira_acesso_step(Number(alvo.getAttribute("data-no")), passos[evento.key]);
+        // The step may move Qt's focus, and with it the page's to Qt's
+        // keyboard field: the reader's focus stays where the reader put it.
+        if (document.activeElement !== alvo)
+            alvo.focus();
     });
+    var campo = function (e) {
+        e.tabIndex = -1;
+        e.setAttribute("aria-hidden", "true");
+        e.addEventListener("focus", function () { e.removeAttribute("aria-hidden"); });
+        e.addEventListener("blur", function () { e.setAttribute("aria-hidden", "true"); });
+    };
     // Qt 6.8 keeps its windows in a shadow root of the screen's element,
     // where neither the page's selectors nor its observer reach: each
     // shadow root found is watched too.
@@ -405,6 +481,11 @@ EM_JS(void, preparePage, (), {
                 e.style.display = "none";
                 e.setAttribute("aria-hidden", "true");
                 e.tabIndex = -1;
+            } else if (e.tagName === "CANVAS" && e.isContentEditable) {
+                e.contentEditable = "false";
+                e.tabIndex = -1;
+            } else if (e.tagName === "INPUT" && e["data-qinputcontext"] !== undefined && e.tabIndex !== -1) {
+                campo(e);
             }
             if (e.shadowRoot)
                 vigia(e.shadowRoot);
@@ -420,6 +501,32 @@ EM_JS(void, preparePage, (), {
         esconde(alvo);
     };
     vigia(document.body);
+    return true;
+});
+
+// Qt's keyboard field carries the name of what takes the keys.
+void nameKeyboardField(QObject *focus)
+{
+    QString name;
+    if (focus)
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focus))
+            name = iface->text(QAccessible::Name);
+    const val inputs = val::global("document").call<val>("querySelectorAll", std::string("input"));
+    const int count = inputs["length"].as<int>();
+    for (int i = 0; i < count; ++i) {
+        val input = inputs.call<val>("item", i);
+        if (!input["data-qinputcontext"].isUndefined())
+            setAttribute(input, "aria-label", utf8(name));
+    }
+}
+
+// The page's tables as they came, without what the program has no control
+// for any more.
+EM_JS(void, dropStaleRows, (), {
+    var velhos = document.querySelectorAll("#acesso [data-painel], #acesso [data-rotulo]");
+    for (var i = 0; i < velhos.length; ++i)
+        if (!("quelmiraNo" in velhos[i]))
+            velhos[i].remove();
 });
 
 // Accessibility on, and the windows already shown mirrored; from then on
@@ -436,10 +543,14 @@ void Mirror::start()
         if (window->isVisible())
             if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window))
                 addWindow(window, iface);
+    dropStaleRows();
+    connect(qApp, &QGuiApplication::focusObjectChanged, this, nameKeyboardField);
+    nameKeyboardField(QGuiApplication::focusObject());
 }
 
 // The mirror is built once the first window's first frame is on the page,
-// not on its way: a reader cannot read the page before it shows anyway.
+// not on its way: the page's own tables give the first frame's lengths
+// meanwhile.
 // The paint event comes in the frame's callback, and a zero timer runs
 // after it, once the frame has been put on the canvas.
 class AfterFirstFrame : public QObject
@@ -485,7 +596,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quelmira_acesso_press(int index)
 
 void Page::MirrorAccessibility(QApplication *app)
 {
-    preparePage();
+    if (!preparePage())
+        return;
 
     mirror = new Mirror(app);
     app->installEventFilter(new AfterFirstFrame(app));

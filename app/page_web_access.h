@@ -12,8 +12,9 @@ class QApplication;
 namespace Page {
 
 // Turns accessibility on and mirrors every window into the page's element
-// "acesso" (made if the page has none), from just after the first window's
-// first frame. Call before the first window shows.
+// "acesso" (nothing happens on a page without one), from just after the
+// first window's first frame; the page's own tables of lengths there are
+// taken over, row by row. Call before the first window shows.
 void MirrorAccessibility(QApplication *app);
 
 } // namespace Page

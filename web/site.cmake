@@ -2,6 +2,26 @@
 # that a static web server serves as it is, with the program's page.
 find_program(QUELMIRA_GZIP gzip REQUIRED)
 find_program(QUELMIRA_BROTLI brotli REQUIRED)
+
+# The readers' part of every site's page, with the first frame's lengths
+# worked out by the model at build time (web/lengths.cmake).
+qt_add_executable(site_lengths ${PROJECT_SOURCE_DIR}/web/lengths.cpp)
+target_link_libraries(site_lengths PRIVATE quelmira_model)
+# main's return ends the runtime, with its status.
+target_link_options(site_lengths PRIVATE -sEXIT_RUNTIME=1)
+set_target_properties(site_lengths PROPERTIES AUTOUIC OFF)
+list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 QUELMIRA_NODE)
+set(QUELMIRA_ACCESSIBLE ${PROJECT_BINARY_DIR}/web/acesso.html)
+add_custom_command(OUTPUT ${QUELMIRA_ACCESSIBLE}
+    COMMAND ${CMAKE_COMMAND} -DFORM=${PROJECT_SOURCE_DIR}/mainwindow/princfrm.ui
+        -DNODE=${QUELMIRA_NODE} -DRUNNER=${PROJECT_SOURCE_DIR}/tests/web/run-node.cjs
+        -DTOOL=$<TARGET_FILE:site_lengths> -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/acesso.html.in
+        -DOUT=${QUELMIRA_ACCESSIBLE} -P ${PROJECT_SOURCE_DIR}/web/lengths.cmake
+    DEPENDS site_lengths ${PROJECT_SOURCE_DIR}/mainwindow/princfrm.ui ${PROJECT_SOURCE_DIR}/web/acesso.html.in
+        ${PROJECT_SOURCE_DIR}/web/lengths.cmake ${PROJECT_SOURCE_DIR}/tests/web/run-node.cjs
+    COMMENT "The first frame's lengths for the page's readers"
+    VERBATIM)
+
 function(quelmira_site target program folder)
     set(sources
         ${PROJECT_SOURCE_DIR}/web/index.html.in
@@ -13,9 +33,10 @@ function(quelmira_site target program folder)
         COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE_DIR:${program}> -DPROGRAM=${program}
             -DQTLOADER=${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms/qtloader.js
             -DSITE=${folder} -DWEB=${PROJECT_SOURCE_DIR}/web -DASSETS=${PROJECT_SOURCE_DIR}/assets
+            -DACCESSIBLE=${QUELMIRA_ACCESSIBLE}
             -DGZIP=${QUELMIRA_GZIP} -DBROTLI=${QUELMIRA_BROTLI}
             -P ${PROJECT_SOURCE_DIR}/web/assemble.cmake
-        DEPENDS ${program} ${sources}
+        DEPENDS ${program} ${sources} ${QUELMIRA_ACCESSIBLE}
         COMMENT "Putting the site of ${program} together in ${folder}"
         VERBATIM)
     add_custom_target(${target} ${ARGN} DEPENDS ${folder}/index.html)

@@ -21,6 +21,21 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 // Test-only: tells when the browser first drew the window.
 const FIRST_FRAME_HOOK = fs.readFileSync(path.join(here, "firstframe.js"), "utf8");
 
+// Test-only, run in the page: every row of the page's tables of lengths in
+// a document (the page's, or one parsed from its HTML) as [name, length,
+// hidden]; the header rows left out.
+function pageRows(doc) {
+    return Array.from(doc.querySelectorAll("#acesso tr"))
+        .filter((row) => row.cells.length === 2 && row.cells[1].tagName === "TD")
+        .map((row) => [row.cells[0].textContent, row.cells[1].textContent, row.closest("[hidden]") !== null]);
+}
+// Test-only: the rows once the page has loaded, and whether the program
+// had started its mirror by then.
+const LOADED_HOOK = `document.addEventListener("DOMContentLoaded", () => {
+    window.__loadedRows = { started: document.querySelector("#acesso button") !== null,
+                            rows: (${pageRows})(document) };
+});`;
+
 const PAGE_W = 1280, PAGE_H = 1024;
 const WIN_W = 750, WIN_H = 570;
 const ROLLED_W = 29;
@@ -121,7 +136,7 @@ class Browser {
 
     async launch() {
         const Driver = await DRIVERS[this.kind]();
-        this.driver = await new Driver(this.kind, this.language, FIRST_FRAME_HOOK).launch();
+        this.driver = await new Driver(this.kind, this.language, `${FIRST_FRAME_HOOK}\n${LOADED_HOOK}`).launch();
         return this;
     }
 
@@ -373,8 +388,9 @@ class Page {
         const out = [];
         for (const n of shown) {
             const node = { role: n.role?.value, name: n.name?.value ?? "", value: n.value?.value,
-                           dom: n.backendDOMNodeId, attributes: {} };
-            if (["meter", "spinbutton", "button", "status"].includes(node.role) && node.dom) {
+                           dom: n.backendDOMNodeId, attributes: {},
+                           ...Object.fromEntries((n.properties || []).map((q) => [q.name, q.value?.value])) };
+            if (["spinbutton", "button", "status", "textbox"].includes(node.role) && node.dom) {
                 const { node: element } = await this.cdp.send("DOM.describeNode", { backendNodeId: node.dom });
                 const a = element.attributes || [];
                 for (let i = 0; i + 1 < a.length; i += 2)
@@ -385,18 +401,116 @@ class Page {
         return out;
     }
 
-    // The lengths a reader finds: name -> the text it speaks, checked
-    // against the node's number.
-    async lengths() {
-        const found = {};
-        for (const n of (await this.reader()).filter((x) => x.role === "meter")) {
-            const text = n.attributes["aria-valuetext"];
-            check(!(n.name in found), `two lengths are named "${n.name}"`);
-            check(text && Math.abs(Number(text.replace(" cm", "").replace(",", ".")) - n.value) < 1e-3,
-                  `"${n.name}" says ${JSON.stringify(text)} but its value is ${n.value}`);
-            found[n.name] = text;
+    // The lengths a reader finds: the rows of the tables shown, each a
+    // row header and a cell: name -> { text, dom } (the cell's element).
+    async lengthRows() {
+        const { nodes } = await this.cdp.send("Accessibility.getFullAXTree");
+        const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+        const role = (n) => n.role?.value;
+        check(!nodes.some((n) => !n.ignored && role(n) === "meter"), "a reader still finds a meter");
+        const rows = {};
+        for (const row of nodes.filter((n) => !n.ignored && role(n) === "row")) {
+            const cells = (row.childIds || []).map((id) => byId.get(id)).filter((c) => c && !c.ignored);
+            if (cells.every((c) => role(c) === "columnheader"))
+                continue;
+            const [head, cell] = cells;
+            check(cells.length === 2 && role(head) === "rowheader" && role(cell) === "cell",
+                  `a row of lengths holds ${JSON.stringify(cells.map((c) => [role(c), c.name?.value]))}`);
+            const name = head.name?.value ?? "";
+            check(!(name in rows), `two lengths are named "${name}"`);
+            rows[name] = { text: cell.name?.value ?? "", dom: cell.backendDOMNodeId };
         }
-        return found;
+        return rows;
+    }
+
+    // name -> the text a reader reads.
+    async lengths() {
+        return Object.fromEntries(Object.entries(await this.lengthRows()).map(([n, r]) => [n, r.text]));
+    }
+
+    // The page's rows of lengths, in any browser: now, or as the server
+    // sent the page (before any script ran).
+    async pageRows() {
+        return this.tab.evaluate((source) => (0, eval)(`(${source})`)(document), pageRows.toString());
+    }
+
+    async servedRows() {
+        return this.tab.evaluate((source) => fetch(location.href, { cache: "no-store" })
+            .then((r) => r.text())
+            .then((html) => (0, eval)(`(${source})`)(new DOMParser().parseFromString(html, "text/html"))),
+                                 pageRows.toString());
+    }
+
+    // What of the page takes the focus by Tab (any browser): each element
+    // with a tab index of 0 or more, in the page and in Qt's shadow roots,
+    // as its tag, its reader's name and whether it lies in the readers' part.
+    async tabStops() {
+        return this.tab.evaluate(() => {
+            const out = [];
+            const walk = (root) => {
+                for (const e of root.querySelectorAll("*")) {
+                    if (e.tabIndex >= 0 && !e.closest("[hidden]") && !e.disabled)
+                        out.push({ tag: e.tagName, name: e.getAttribute("aria-label") || e.textContent.trim(),
+                                   ours: e.closest("#acesso") !== null });
+                    if (e.shadowRoot)
+                        walk(e.shadowRoot);
+                }
+            };
+            walk(document);
+            return out;
+        });
+    }
+
+    // Qt's canvases and its keyboard field as the page has them (any browser).
+    async qtElements() {
+        return this.tab.evaluate(() => {
+            const canvases = [], fields = [];
+            const walk = (root) => {
+                for (const e of root.querySelectorAll("*")) {
+                    if (e.tagName === "CANVAS")
+                        canvases.push({ editable: e.isContentEditable, tabIndex: e.tabIndex,
+                                        hidden: e.getAttribute("aria-hidden") });
+                    if (e.tagName === "INPUT" && e["data-qinputcontext"] !== undefined)
+                        fields.push({ tabIndex: e.tabIndex, name: e.getAttribute("aria-label"),
+                                      hidden: e.getAttribute("aria-hidden"), focused: e === document.activeElement });
+                    if (e.shadowRoot)
+                        walk(e.shadowRoot);
+                }
+            };
+            walk(document);
+            return { canvases, fields };
+        });
+    }
+
+    // Until the page's shown rows are those expected (any browser).
+    async waitPageRows(expected, what) {
+        let last = null;
+        await waitFor(async () => {
+            last = (await this.pageRows()).filter((r) => !r[2]);
+            return sameRows(last, expected);
+        }, WAIT_SECONDS, what).catch((error) => {
+            if (error instanceof Failure)
+                error.message += `; the page shows ${JSON.stringify(last)}`;
+            throw error;
+        });
+    }
+
+    // Holds the program's download back (Chromium) until the call it gives.
+    async holdProgram() {
+        const held = [];
+        let holding = true;
+        await this.page.setRequestInterception(true);
+        this.page.on("request", (request) => {
+            if (holding && /\.wasm$/.test(new URL(request.url()).pathname))
+                held.push(request);
+            else
+                request.continue();
+        });
+        return async () => {
+            holding = false;
+            for (const request of held.splice(0))
+                await request.continue();
+        };
     }
 
     // The stature inputs a reader finds: value, range and text of each.
@@ -427,6 +541,13 @@ class Page {
         const q = model.border;
         return [q[0] - this.origin[0], q[1] - this.origin[1], q[4] - q[0], q[5] - q[1]];
     }
+}
+
+// Shown rows ([name, length]) against name -> length: each name once, in any order.
+function sameRows(rows, expected) {
+    const names = rows.map((r) => r[0]);
+    return rows.length === Object.keys(expected).length && new Set(names).size === names.length
+        && rows.every(([name, text]) => expected[name] === text);
 }
 
 function sameLabels(a, b) {
@@ -618,13 +739,18 @@ async function scenarioClose(ctx) {
     return "closed twice (once rolled up) to the Portuguese page; its link opened it again";
 }
 
-// The decimal separator follows the browser's language: commas in pt-BR.
-async function labelsIn(ctx, language) {
+// The decimal separator follows the browser's language: commas in pt-BR,
+// on the labels and in the page's lengths, from the page's load on.
+async function labelsIn(ctx, language, separator) {
     const browser = language === ctx.browser.language ? ctx.browser
         : await new Browser(ctx.browser.kind, language).launch();
     try {
         const p = await browser.page();
         await p.open(ctx.address);
+        const loaded = await p.tab.evaluate(() => window.__loadedRows);
+        check(loaded && !loaded.started && sameRows(loaded.rows.filter((r) => !r[2]), standingAt(1, separator)),
+              `in ${language}, when the page had loaded its lengths were ${JSON.stringify(loaded)}`);
+        await p.waitPageRows(standingAt(1, separator), `in ${language}, the lengths once the program runs`);
         return await p.labels();
     } finally {
         if (browser !== ctx.browser)
@@ -633,8 +759,8 @@ async function labelsIn(ctx, language) {
 }
 
 async function scenarioSeparators(ctx) {
-    const comma = await labelsIn(ctx, "pt-BR");
-    const point = await labelsIn(ctx, "en-US");
+    const comma = await labelsIn(ctx, "pt-BR", ",");
+    const point = await labelsIn(ctx, "en-US", ".");
     // A comma has a tail below the line that a point lacks: in every
     // upright label the ink goes lower in pt-BR (a count of its pixels
     // would differ by one or two); the rotated ones differ too.
@@ -653,7 +779,8 @@ async function scenarioSeparators(ctx) {
         check(lowestInk(comma[name]) > lowestInk(point[name]),
               `${name}: its lowest maroon row is ${lowestInk(comma[name])} in pt-BR, ` +
               `${lowestInk(point[name])} in en-US; a comma's tail goes below a point`);
-    return "every label checked differs between pt-BR and en-US; the upright ones have a comma's tail in pt-BR";
+    return "every label checked differs between pt-BR and en-US; the upright ones have a comma's tail in pt-BR; " +
+           "the page's lengths have the same separator from its load on";
 }
 
 async function scenarioOffline(ctx) {
@@ -873,22 +1000,24 @@ const STANDING_LENGTHS = [
     ["Largura dos pés", "7,7", "7,8"],
     ["Comprimento dos pés", "21,3", "21,4"],
 ];
-const SEATED_NAMES = [
-    "Do assento à ponta dos dedos, com o braço erguido",
-    "Do assento ao topo da cabeça",
-    "Do assento à altura dos olhos",
-    "Do chão à parte de baixo da coxa, junto ao joelho",
-    "Do chão ao topo do joelho",
-    "Das costas à frente do punho fechado, com o braço estendido para a frente",
-    "De punho fechado a punho fechado, com os braços abertos para os lados",
-    "Largura dos ombros, assentado",
-    "Do assento à parte de baixo do cotovelo, com o antebraço na horizontal",
-    "Do assento ao topo da coxa",
-    "Das nádegas à parte de trás do joelho",
-    "Das nádegas à frente do joelho",
-    "Largura dos quadris, assentado",
-    "Largura por fora dos punhos fechados e antebraços",
+// The seated lengths, by name, at 140 cm.
+const SEATED_LENGTHS = [
+    ["Do assento à ponta dos dedos, com o braço erguido", "111,3"],
+    ["Do assento ao topo da cabeça", "73,2"],
+    ["Do assento à altura dos olhos", "63,6"],
+    ["Do chão à parte de baixo da coxa, junto ao joelho", "34,9"],
+    ["Do chão ao topo do joelho", "43,5"],
+    ["Das costas à frente do punho fechado, com o braço estendido para a frente", "64,7"],
+    ["De punho fechado a punho fechado, com os braços abertos para os lados", "144,5"],
+    ["Largura dos ombros, assentado", "32,1"],
+    ["Do assento à parte de baixo do cotovelo, com o antebraço na horizontal", "18,9"],
+    ["Do assento ao topo da coxa", "12,0"],
+    ["Das nádegas à parte de trás do joelho", "39,2"],
+    ["Das nádegas à frente do joelho", "47,9"],
+    ["Largura dos quadris, assentado", "28,4"],
+    ["Largura por fora dos punhos fechados e antebraços", "35,8"],
 ];
+const SEATED_NAMES = SEATED_LENGTHS.map((row) => row[0]);
 // Every button a reader finds, with the box it covers on the window.
 const READER_BUTTONS = [
     ["Fechar", CLOSE_GLYPH],
@@ -932,8 +1061,12 @@ async function waitLengths(p, expected, what) {
         throw last;
 }
 
-function standingAt(column) {
-    return Object.fromEntries(STANDING_LENGTHS.map((row) => [row[0], `${row[column]} cm`]));
+function standingAt(column, separator = ",") {
+    return Object.fromEntries(STANDING_LENGTHS.map((row) => [row[0], `${row[column].replace(",", separator)} cm`]));
+}
+
+function seatedAt140() {
+    return Object.fromEntries(SEATED_LENGTHS.map((row) => [row[0], `${row[1]} cm`]));
 }
 
 async function expectSpin(p, value, what) {
@@ -948,6 +1081,80 @@ async function expectSpin(p, value, what) {
     const [spin] = await p.spins();
     check(spin.name === "Estatura (cm)" && spin.text === String(value) && spin.min === "140" && spin.max === "210",
           `${what}: the spin button is ${JSON.stringify(spin)}`);
+}
+
+// The page's lengths as text, in any browser: as the server sent them (the
+// first frame's, both views), when the page has loaded (before the program
+// runs), once it runs and after changes; and what of Qt's own elements a
+// reader could land on.
+async function scenarioPageLengths(ctx) {
+    const p = await ctx.browser.page();
+    await p.open(ctx.address);
+    const served = await p.servedRows();
+    check(sameRows(served.filter((r) => !r[2]), standingAt(1)),
+          `as served, the page shows the lengths ${JSON.stringify(served.filter((r) => !r[2]))}`);
+    check(sameRows(served.filter((r) => r[2]), seatedAt140()),
+          `as served, the page hides the lengths ${JSON.stringify(served.filter((r) => r[2]))}`);
+    const loaded = await p.tab.evaluate(() => window.__loadedRows);
+    check(loaded && !loaded.started && sameRows(loaded.rows.filter((r) => !r[2]), standingAt(1)),
+          `when the page had loaded, its lengths were ${JSON.stringify(loaded)}`);
+    await waitFor(() => p.tab.evaluate(() => document.querySelector("#acesso button") !== null),
+                  WAIT_SECONDS, "the program's elements for readers");
+    await p.waitPageRows(standingAt(1), "the standing lengths once the program runs");
+
+    await p.click(INPUT_EM_PE);
+    await p.key("ArrowUp");
+    await p.waitPageRows(standingAt(2), "the standing lengths after Up");
+    // Qt's elements, with its focus in the input.
+    const strays = (await p.tabStops()).filter((e) => !e.ours || !e.name);
+    check(!strays.length, `the Tab key stops at ${JSON.stringify(strays)} besides the readers' own controls`);
+    const { canvases, fields } = await p.qtElements();
+    check(canvases.length && canvases.every((c) => !c.editable && c.tabIndex < 0 && c.hidden === "true"),
+          `Qt's canvases: ${JSON.stringify(canvases)}`);
+    check(fields.length === 1 && fields[0].tabIndex < 0 && fields[0].name === "Estatura (cm)"
+          && (fields[0].focused || fields[0].hidden === "true"), `Qt's keyboard field: ${JSON.stringify(fields)}`);
+    await p.key("ArrowDown");
+    await p.waitPageRows(standingAt(1), "the standing lengths after Down");
+    await p.click(BUTTON_ASSENTADO);
+    await p.waitPageRows(seatedAt140(), "the seated lengths after Assentado");
+    await p.click(BUTTON_EM_PE);
+    await p.waitPageRows(standingAt(1), "the standing lengths after Em Pé");
+    await p.noErrors();
+    return "21 lengths at 140 cm as served and loaded, the 14 seated hidden; 141 after Up, 140 after Down; " +
+           "the seated ones after Assentado; no Tab stop and no editable canvas of Qt's";
+}
+
+// A reader's first visit (Chromium's tree): the lengths while the program
+// is still on its way, and the same elements once it runs.
+async function scenarioReaderFirstVisit(ctx) {
+    const p = await ctx.browser.page();
+    const release = await p.holdProgram();
+    await p.tab.goto(ctx.address);
+    await waitFor(async () => Object.keys(await p.lengths()).length, WAIT_SECONDS, "the page's lengths");
+    const before = await p.lengthRows();
+    expectLengths(await p.lengths(), standingAt(1), "while the program downloads");
+    const tree = await p.reader();
+    for (const header of ["Medida", "Comprimento"])
+        check(tree.some((n) => n.role === "columnheader" && n.name === header), `no column "${header}"`);
+    check(tree.some((n) => n.name === "Carregando o Quelmira…"), "no loading notice beside the lengths");
+    await release();
+    await p.firstFrame("the window's first frame");
+    await waitFor(async () => (await p.reader()).some((n) => n.role === "button"), WAIT_SECONDS,
+                  "the program's elements for readers");
+    await waitLengths(p, standingAt(1), "once the program runs");
+    const after = await p.lengthRows();
+    for (const [name, row] of Object.entries(before))
+        check(after[name].dom === row.dom, `"${name}": the program replaced the page's element instead of taking it over`);
+    // Nothing unnamed takes the focus; nothing is editable but Qt's
+    // keyboard field, named, while it holds the focus.
+    const nodes = await p.reader();
+    const unnamed = nodes.filter((n) => n.role !== "RootWebArea" && n.focusable && !n.name);
+    check(!unnamed.length, `unnamed and focusable: ${JSON.stringify(unnamed.map((n) => n.role))}`);
+    const editable = nodes.filter((n) => n.editable && !(n.role === "textbox" && n.name === "Estatura (cm)" && n.focused));
+    check(!editable.length, `editable: ${JSON.stringify(editable.map((n) => [n.role, n.name]))}`);
+    await p.noErrors();
+    return "21 lengths at 140 cm in the tree before the program, the same elements after; " +
+           "nothing unnamed focusable, nothing editable";
 }
 
 async function readerPage(ctx) {
@@ -982,23 +1189,31 @@ async function scenarioReaderLengths(ctx) {
     await p.key("PageUp");
     await expectSpin(p, 151, "after Page Up");
 
-    // The keys where a reader puts the focus: on the spin button itself.
+    // The keys where a reader puts the focus: on the spin button itself,
+    // which keeps it, its value told.
     const spin = await p.readerNode("spinbutton", "Estatura (cm)");
     await p.cdp.send("DOM.focus", { backendNodeId: spin.dom });
-    check(await p.page.evaluate(() => document.activeElement?.getAttribute("role") === "spinbutton"),
-          "the reader's spin button does not take the focus");
-    await p.key("PageDown");
-    await expectSpin(p, 141, "after Page Down on the reader's spin button");
-    await waitLengths(p, standingAt(2), "after Page Down on the reader's spin button");
-    await p.key("ArrowDown");
-    await expectSpin(p, 140, "after Down on the reader's spin button");
-    await waitLengths(p, standingAt(1), "after Down on the reader's spin button");
-    // Down at the lower bound stays there.
-    await p.key("ArrowDown");
-    await expectSpin(p, 140, "after Down at the lower bound on the reader's spin button");
+    const keys = [
+        ["PageDown", 141, standingAt(2)],
+        ["ArrowDown", 140, standingAt(1)],
+        // Down at the lower bound stays there.
+        ["ArrowDown", 140, null],
+        ["ArrowUp", 141, standingAt(2)],
+        ["PageUp", 151, null],
+    ];
+    for (const [key, value, lengths] of keys) {
+        const what = `after ${key} on the reader's spin button`;
+        await p.key(key);
+        await expectSpin(p, value, what);
+        const focused = (await p.reader()).filter((n) => n.focused && n.role !== "RootWebArea");
+        check(focused.length === 1 && focused[0].role === "spinbutton" && focused[0].value === value,
+              `${what}, the focus is on ${JSON.stringify(focused.map((n) => [n.role, n.name, n.value]))}`);
+        if (lengths)
+            await waitLengths(p, lengths, what);
+    }
     await p.noErrors();
     return "21 named lengths at 140 and 141 cm, one spin button 140 -> 141 -> 151 by the window's keys " +
-           "and 151 -> 141 -> 140 by its own, 7 buttons on their controls";
+           "and 151 -> 141 -> 140 -> 141 -> 151 by its own, keeping the focus; 7 buttons on their controls";
 }
 
 // Buttons pressed through their elements, as a reader presses them.
@@ -1068,6 +1283,8 @@ const SCENARIOS = [
     ["density 2", scenarioDensity, "density"],
     ["phone", scenarioPhone, "devtools"],
     ["on-screen keyboard", scenarioKeyboard, "devtools"],
+    ["page's lengths", scenarioPageLengths],
+    ["reader, first visit", scenarioReaderFirstVisit, "devtools"],
     ["reader, lengths and stature", scenarioReaderLengths, "devtools"],
     ["reader, buttons pressed", scenarioReaderPresses, "devtools"],
 ];
