@@ -20,7 +20,8 @@ running(), stop()); wait_window(title, pid); key(*keys) and type(text);
 mark(), a position in what Orca said; speech(since) / transcript(since),
 the "SPEECH OUTPUT" strings; dispatched(since), what went to
 speech-dispatcher (Say All); wait_speech(pattern, since, timeout);
-leftovers(), processes of the session still running (none after close()).
+leftovers(), processes of the session still running (none after close());
+save_logs(dest), a copy of Orca's debug log and the others for a failure.
 
 What it starts, in order: Xvfb (-displayfd, so that parallel runs never
 meet), a private session bus (the accessibility bus and dconf start on it by
@@ -56,19 +57,25 @@ REQUIRED_TOOLS = ("Xvfb", "xdotool", "xprop", "dbus-daemon", "dconf", "openbox",
 
 # Runs Orca with its debug file opened line-buffered: Orca opens it with
 # the default buffering, and a block-buffered log would hold back the last
-# lines spoken until Orca writes some more.
+# lines spoken until Orca writes some more. Orca also kills (with
+# --replace) or refuses to start beside (without it) every other process
+# of the user named "orca", whatever its desktop: this one, alone on its
+# own desktop, takes another name and looks for no other.
 _ORCA_WRAPPER = r"""
 import builtins, runpy, sys
-debug_file = sys.argv[1]
+debug_file, orca = sys.argv[1], sys.argv[2]
 _open = builtins.open
 def _line_buffered(file, mode="r", buffering=-1, *args, **kwargs):
     if file == debug_file and "w" in mode:
         buffering = 1
     return _open(file, mode, buffering, *args, **kwargs)
 builtins.open = _line_buffered
-orca = sys.argv[2]
-sys.argv = [orca, "--replace", "--debug-file=" + debug_file]
-runpy.run_path(orca, run_name="__main__")
+script = runpy.run_path(orca, run_name="orca_script")
+names = script["main"].__globals__
+names["otherOrcas"] = lambda: []
+names["setProcessName"] = lambda name: None
+sys.argv = [orca, "--debug-file=" + debug_file]
+sys.exit(names["main"]())
 """
 
 # Orca writes the text between quotes as it is, with no escapes; what
@@ -331,6 +338,14 @@ class OrcaSession:
         except OSError:
             return "(no log)"
 
+    def save_logs(self, dest):
+        """Copies the session's logs (Orca's debug log, the daemons', the
+        programs') into the folder dest."""
+        os.makedirs(dest, exist_ok=True)
+        for name in os.listdir(self.workdir or "."):
+            if self.workdir and name.endswith(".log"):
+                shutil.copy(os.path.join(self.workdir, name), dest)
+
     def close(self):
         """Ends the programs, Orca and the desktop, then every process left
         with the session's marker, and removes the session's folder."""
@@ -460,19 +475,19 @@ class OrcaSession:
         self._read_log()
         return len(self._spoken)
 
-    def speech(self, since=0):
-        """The strings Orca spoke since mark since (all by default), as its
-        log has them: "SPEECH OUTPUT" lines."""
+    def speech(self, since=0, until=None):
+        """The strings Orca spoke from mark since to mark until (all by
+        default), as its log has them: "SPEECH OUTPUT" lines."""
         self._read_log()
-        return [text for kind, text in self._spoken[since:] if kind == "output"]
+        return [text for kind, text in self._spoken[since:until] if kind == "output"]
 
     transcript = speech
 
-    def dispatched(self, since=0):
-        """The strings Orca handed to speech-dispatcher since mark since,
-        markup left out: what Say All speaks shows only here."""
+    def dispatched(self, since=0, until=None):
+        """The strings Orca handed to speech-dispatcher from mark since to
+        mark until, markup left out: what Say All speaks shows only here."""
         self._read_log()
-        return [text for kind, text in self._spoken[since:] if kind == "dispatcher"]
+        return [text for kind, text in self._spoken[since:until] if kind == "dispatcher"]
 
     def wait_speech(self, pattern, since=0, timeout=30, dispatched=False):
         """Waits until Orca, after mark since, speaks a string matching the
