@@ -438,13 +438,22 @@ EM_JS(bool, preparePage, (), {
     var raiz = document.getElementById("acesso");
     if (!raiz)
         return false;
+    // What a reader's element hands to the program may move Qt's focus, and
+    // with it the page's to Qt's keyboard field (a step, a view switched):
+    // the reader's focus stays where the reader put it.
+    var mantem = function (alvo, chamada) {
+        var tinha = document.activeElement === alvo;
+        chamada();
+        if (tinha && document.activeElement !== alvo && raiz.contains(alvo))
+            alvo.focus();
+    };
     raiz.addEventListener("click", function (evento) {
         var alvo = evento.target.closest ? evento.target.closest("[data-no]") : null;
         if (!alvo || !raiz.contains(alvo))
             return;
         evento.preventDefault();
         evento.stopPropagation();
-        _quelmira_acesso_press(Number(alvo.getAttribute("data-no")));
+        mantem(alvo, function () { _quelmira_acesso_press(Number(alvo.getAttribute("data-no"))); });
     });
     var passos = { ArrowUp: 0, ArrowDown: 1, PageUp: 2, PageDown: 3 };
     raiz.addEventListener("keydown", function (evento) {
@@ -453,11 +462,7 @@ EM_JS(bool, preparePage, (), {
             return;
         evento.preventDefault();
         evento.stopPropagation();
-        _quelmira_acesso_step(Number(alvo.getAttribute("data-no")), passos[evento.key]);
-        // The step may move Qt's focus, and with it the page's to Qt's
-        // keyboard field: the reader's focus stays where the reader put it.
-        if (document.activeElement !== alvo)
-            alvo.focus();
+        mantem(alvo, function () { _quelmira_acesso_step(Number(alvo.getAttribute("data-no")), passos[evento.key]); });
     });
     var campo = function (e) {
         e.tabIndex = -1;

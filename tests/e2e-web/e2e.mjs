@@ -520,16 +520,23 @@ class Page {
             min: n.attributes["aria-valuemin"], max: n.attributes["aria-valuemax"] }));
     }
 
+    // The nodes a reader finds focused, besides the page.
+    async focused() {
+        return (await this.reader()).filter((n) => n.focused && n.role !== "RootWebArea")
+            .map((n) => [n.role, n.name, n.value]);
+    }
+
     async readerNode(role, name) {
         const node = (await this.reader()).find((n) => n.role === role && n.name === name);
         check(node, `a reader finds no ${role} "${name}"`);
         return node;
     }
 
-    // Presses a button as a reader does: the element's own click, not the
-    // pointer over the canvas.
+    // Presses a button as a reader does: the focus on the element, and its
+    // own click, not the pointer over the canvas.
     async readerPress(name) {
         const node = await this.readerNode("button", name);
+        await this.cdp.send("DOM.focus", { backendNodeId: node.dom });
         const { object } = await this.cdp.send("DOM.resolveNode", { backendNodeId: node.dom });
         await this.cdp.send("Runtime.callFunctionOn", { objectId: object.objectId,
                                                         functionDeclaration: "function () { this.click(); }" });
@@ -1205,9 +1212,9 @@ async function scenarioReaderLengths(ctx) {
         const what = `after ${key} on the reader's spin button`;
         await p.key(key);
         await expectSpin(p, value, what);
-        const focused = (await p.reader()).filter((n) => n.focused && n.role !== "RootWebArea");
-        check(focused.length === 1 && focused[0].role === "spinbutton" && focused[0].value === value,
-              `${what}, the focus is on ${JSON.stringify(focused.map((n) => [n.role, n.name, n.value]))}`);
+        const focused = await p.focused();
+        check(String(focused) === String([["spinbutton", "Estatura (cm)", value]]),
+              `${what}, the focus is on ${JSON.stringify(focused)}`);
         if (lengths)
             await waitLengths(p, lengths, what);
     }
@@ -1227,9 +1234,16 @@ const READER_PRESSES = [
         const tree = await p.reader();
         check(tree.some((n) => n.name === SEATED_TITLE), "no seated title after Assentado");
         await expectSpin(p, 140, "after Assentado");
+        // The view switched moves Qt's focus, not the reader's.
+        const focused = await p.focused();
+        check(String(focused) === String([["button", "Assentado", undefined]]),
+              `after Assentado the focus is on ${JSON.stringify(focused)}`);
     }],
     ["Em Pé after Assentado: the standing lengths again", ["Assentado", "Em Pé"], async (p) => {
         await waitLengths(p, standingAt(1), "after Em Pé");
+        const focused = await p.focused();
+        check(String(focused) === String([["button", "Em Pé", undefined]]),
+              `after Em Pé the focus is on ${JSON.stringify(focused)}`);
     }],
     ["Créditos: the banner in place of the lengths", ["Créditos"], async (p) => {
         await waitFor(async () => Object.keys(await p.lengths()).length === 0, WAIT_SECONDS,
