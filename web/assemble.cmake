@@ -1,11 +1,12 @@
 # Puts a site together: cmake -DBIN=<program's folder> -DPROGRAM=<program name>
 #   -DQTLOADER=<Qt's qtloader.js> -DSITE=<site folder> -DWEB=<web sources>
-#   -DASSETS=<pictures folder> -DACCESSIBLE=<the readers' part of the page>
-#   -DGZIP=<gzip> -DBROTLI=<brotli> -P assemble.cmake
+#   -DASSETS=<pictures folder> -DGZIP=<gzip> -DBROTLI=<brotli> -P assemble.cmake
+#   -DACCESSIBLE=<the readers' part of the page, web/lengths.cmake's>
 # The service worker's cache takes its name from the files' contents, so
 # the same sources give the same site, byte for byte.
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE})
+file(READ ${ACCESSIBLE} ACCESSIBLE)
 foreach(f ${BIN}/${PROGRAM}.js ${BIN}/${PROGRAM}.wasm ${QTLOADER})
     file(COPY ${f} DESTINATION ${SITE})
 endforeach()
@@ -14,7 +15,6 @@ foreach(f icon-48.png icon-192.png icon-512.png)
 endforeach()
 file(COPY ${WEB}/manifest.webmanifest DESTINATION ${SITE})
 file(SIZE ${SITE}/${PROGRAM}.wasm WASM_BYTES)
-file(READ ${ACCESSIBLE} ACCESSIBLE)
 configure_file(${WEB}/index.html.in ${SITE}/index.html @ONLY)
 
 set(files index.html manifest.webmanifest qtloader.js ${PROGRAM}.js ${PROGRAM}.wasm

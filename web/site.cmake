@@ -28,15 +28,16 @@ function(quelmira_site target program folder)
         ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest
         ${PROJECT_SOURCE_DIR}/web/sw.js.in
         ${PROJECT_SOURCE_DIR}/web/assemble.cmake
+        ${QUELMIRA_ACCESSIBLE}
         ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms/qtloader.js)
     add_custom_command(OUTPUT ${folder}/index.html
         COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE_DIR:${program}> -DPROGRAM=${program}
+            -DACCESSIBLE=${QUELMIRA_ACCESSIBLE}
             -DQTLOADER=${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms/qtloader.js
             -DSITE=${folder} -DWEB=${PROJECT_SOURCE_DIR}/web -DASSETS=${PROJECT_SOURCE_DIR}/assets
-            -DACCESSIBLE=${QUELMIRA_ACCESSIBLE}
             -DGZIP=${QUELMIRA_GZIP} -DBROTLI=${QUELMIRA_BROTLI}
             -P ${PROJECT_SOURCE_DIR}/web/assemble.cmake
-        DEPENDS ${program} ${sources} ${QUELMIRA_ACCESSIBLE}
+        DEPENDS ${program} ${sources}
         COMMENT "Putting the site of ${program} together in ${folder}"
         VERBATIM)
     add_custom_target(${target} ${ARGN} DEPENDS ${folder}/index.html)
