@@ -6,8 +6,8 @@
  * It waits for the top-level window of that title, then walks the raw view
  * depth first. Each line: depth, control type, Name, AutomationId,
  * FullDescription, IsOffscreen, bounding rectangle (left,top,width,height),
- * separated by tabs; "-" where the provider does not support the property.
- * Text comes out as UTF-8.
+ * HasKeyboardFocus, separated by tabs; "-" where the provider does not
+ * support the property. Text comes out as UTF-8.
  *
  * Debian 12's mingw-w64 has neither these declarations nor an import library
  * for uiautomationcore.dll, so the few functions a walk needs are declared
@@ -45,6 +45,7 @@ enum {
     UIA_BoundingRectanglePropertyId = 30001,
     UIA_ControlTypePropertyId = 30003,
     UIA_NamePropertyId = 30005,
+    UIA_HasKeyboardFocusPropertyId = 30008,
     UIA_AutomationIdPropertyId = 30011,
     UIA_IsOffscreenPropertyId = 30022,
     UIA_FullDescriptionPropertyId = 30159,
@@ -160,6 +161,7 @@ static void walk(HUIANODE node, int depth)
     static const PROPERTYID shown[] = {
         UIA_ControlTypePropertyId,     UIA_NamePropertyId,         UIA_AutomationIdPropertyId,
         UIA_FullDescriptionPropertyId, UIA_IsOffscreenPropertyId, UIA_BoundingRectanglePropertyId,
+        UIA_HasKeyboardFocusPropertyId,
     };
     size_t i;
     HUIANODE child;
