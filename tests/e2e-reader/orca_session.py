@@ -26,9 +26,12 @@ save_logs(dest), a copy of Orca's debug log and the others for a failure.
 What it starts, in order: Xvfb (-displayfd, so that parallel runs never
 meet), a private session bus (the accessibility bus and dconf start on it by
 activation), the dconf keys that tell toolkits and Orca a screen reader is
-on, openbox, speech-dispatcher on a null ALSA sink (with no sound output it
-stops answering after a few messages and Orca freezes), and Orca with a
-line-buffered debug file. HOME, the XDG folders and the locale (compiled
+on, openbox, speech-dispatcher with espeak-ng playing into libao's null
+driver, and Orca with a line-buffered debug file. With no sound output at
+all speech-dispatcher stops answering after a few messages and Orca
+freezes; ALSA's null device (audio="alsa") keeps it speaking, but one run
+in three of fast review keys broke it on an interrupted message, and Orca
+then hung 20 s reconnecting; libao's null driver takes each sound at once. HOME, the XDG folders and the locale (compiled
 with localedef into a LOCPATH folder) are the session's own.
 
 Every wait has a deadline and fails with Failure. Whatever the session
@@ -159,8 +162,10 @@ class Program:
 class OrcaSession:
     """The desktop and Orca; start() (or a with block) starts them all."""
 
-    def __init__(self, locale="pt_BR.UTF-8", screen=(1280, 1024), orca_start_seconds=90):
+    def __init__(self, locale="pt_BR.UTF-8", screen=(1280, 1024), orca_start_seconds=90,
+                 audio="libao"):
         self.locale = locale
+        self.audio = audio
         self.screen = screen
         self.orca_start_seconds = orca_start_seconds
         self.workdir = None
@@ -173,6 +178,7 @@ class OrcaSession:
         self._partial = b""
         self._spoken = []     # every string Orca spoke, in order
         self._orca_ready = False
+        self._speech_lost = False
         self._orca = None
         self._marker = None
 
@@ -298,10 +304,12 @@ class OrcaSession:
             system = [l for l in f if not l.lstrip().startswith(("AudioOutputMethod", "Include"))]
         with open(os.path.join(conf_dir, "speechd.conf"), "w") as f:
             f.writelines(system)
-            f.write('\nAudioOutputMethod "alsa"\nDefaultModule espeak-ng\n'
-                    'Include "/etc/speech-dispatcher/modules/espeak-ng.conf"\n')
+            f.write('\nAudioOutputMethod "%s"\nDefaultModule espeak-ng\n'
+                    'Include "/etc/speech-dispatcher/modules/espeak-ng.conf"\n' % self.audio)
         with open(os.path.join(self.env["HOME"], ".asoundrc"), "w") as f:
-            f.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
+            f.write("pcm.!default { type null }\n")
+        with open(os.path.join(self.env["HOME"], ".libao"), "w") as f:
+            f.write("default_driver=null\nquiet\n")
         proc = self._spawn(["speech-dispatcher", "--run-single", "--timeout", "0",
                             "--communication-method", "unix_socket",
                             "--socket-path", "default"], "speech-dispatcher.log")
@@ -461,6 +469,8 @@ class OrcaSession:
             line = raw.decode("utf-8", errors="replace")
             if "ORCA: Starting registry" in line:
                 self._orca_ready = True
+            if "SPEECH DISPATCHER: Connection lost" in line:
+                self._speech_lost = True
             m = _SPEECH.search(line)
             if m:
                 self._spoken.append(("output", m.group("text")))
@@ -508,4 +518,5 @@ class OrcaSession:
         try:
             return wait_for(said, timeout, "Orca to say /%s/" % pattern)
         except Failure as e:
-            raise Failure("%s; it said %r" % (e, heard(since))) from None
+            lost = self._speech_lost and " (Orca lost speech-dispatcher)" or ""
+            raise Failure("%s; it said %r%s" % (e, heard(since), lost)) from None
