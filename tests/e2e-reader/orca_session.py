@@ -17,9 +17,10 @@ The API: OrcaSession(locale) and start() / close() (or the with block);
 env, the environment a program of the session needs (DISPLAY, the bus,
 HOME, LANG, LOCPATH...); start_program(argv, env) -> Program (pid, log(),
 running(), stop()); wait_window(title, pid); key(*keys) and type(text);
-mark(), a position in what Orca said; speech(since) / transcript(since),
-the "SPEECH OUTPUT" strings; dispatched(since), what went to
-speech-dispatcher (Say All); wait_speech(pattern, since, timeout);
+mark(), a position in what Orca said; speech(since, until, key) /
+transcript(...), the "SPEECH OUTPUT" strings (with key, only those spoken
+by that key's command); dispatched(since), what went to
+speech-dispatcher (Say All); wait_speech(pattern, since, timeout, key);
 leftovers(), processes of the session still running (none after close());
 save_logs(dest), a copy of Orca's debug log and the others for a failure.
 
@@ -84,6 +85,8 @@ sys.exit(names["main"]())
 # Orca writes the text between quotes as it is, with no escapes; what
 # follows the closing quote (a voice) is left out.
 _SPEECH = re.compile(r"SPEECH OUTPUT: '(?P<text>.*?)'\s*(?:[\[{].*)?$")
+# Orca runs a key's command between these two lines.
+_COMMAND = re.compile(r"(?P<edge>vvvvv|\^\^\^\^\^) CONSUME ATSPI_KEY_PRESSED_EVENT: '(?P<key>[^']*)'")
 _DISPATCHED = re.compile(r"SPEECH DISPATCHER: Speaking '(?P<text>.*)'\s*$")
 
 
@@ -179,6 +182,7 @@ class OrcaSession:
         self._spoken = []     # every string Orca spoke, in order
         self._orca_ready = False
         self._speech_lost = False
+        self._command = None  # the key whose command Orca is running
         self._orca = None
         self._marker = None
 
@@ -471,25 +475,34 @@ class OrcaSession:
                 self._orca_ready = True
             if "SPEECH DISPATCHER: Connection lost" in line:
                 self._speech_lost = True
+            m = _COMMAND.match(line)
+            if m:
+                self._command = m.group("key") if m.group("edge") == "vvvvv" else None
+                continue
             m = _SPEECH.search(line)
             if m:
-                self._spoken.append(("output", m.group("text")))
+                self._spoken.append(("output", m.group("text"), self._command))
                 continue
             m = _DISPATCHED.search(line)
             if m:
                 text = re.sub(r"<[^>]*>", "", m.group("text"))
-                self._spoken.append(("dispatcher", html.unescape(text)))
+                self._spoken.append(("dispatcher", html.unescape(text), self._command))
 
     def mark(self):
         """A position in the transcript: what Orca says after it."""
         self._read_log()
         return len(self._spoken)
 
-    def speech(self, since=0, until=None):
+    def speech(self, since=0, until=None, key=None):
         """The strings Orca spoke from mark since to mark until (all by
-        default), as its log has them: "SPEECH OUTPUT" lines."""
+        default), as its log has them: "SPEECH OUTPUT" lines. With key
+        ("KP_Page_Up"; "KP_Home" for Insert+KP_Home), only those it spoke
+        as it ran its command for that key: not a key's echo, nor what an
+        event from a program made it say meanwhile. Orca names the key by
+        its keysym or, where it has one, its text ("-" for KP_Subtract)."""
         self._read_log()
-        return [text for kind, text in self._spoken[since:until] if kind == "output"]
+        return [text for kind, text, command in self._spoken[since:until]
+                if kind == "output" and key in (None, command)]
 
     transcript = speech
 
@@ -497,15 +510,20 @@ class OrcaSession:
         """The strings Orca handed to speech-dispatcher from mark since to
         mark until, markup left out: what Say All speaks shows only here."""
         self._read_log()
-        return [text for kind, text in self._spoken[since:until] if kind == "dispatcher"]
+        return [text for kind, text, _ in self._spoken[since:until] if kind == "dispatcher"]
 
-    def wait_speech(self, pattern, since=0, timeout=30, dispatched=False):
+    def wait_speech(self, pattern, since=0, timeout=30, dispatched=False, key=None):
         """Waits until Orca, after mark since, speaks a string matching the
         regular expression pattern (re.search); returns it. The timeout is
-        a failure, not the synchronisation. With dispatched, looks at what
-        went to speech-dispatcher instead (Say All)."""
+        a failure, not the synchronisation. With key, only what it said for
+        that key's command (see speech()); with dispatched, what went to
+        speech-dispatcher instead (Say All)."""
         rx = re.compile(pattern)
-        heard = self.dispatched if dispatched else self.speech
+        if dispatched:
+            heard = self.dispatched
+        else:
+            def heard(since):
+                return self.speech(since, key=key)
 
         def said():
             if self._orca.poll() is not None:
