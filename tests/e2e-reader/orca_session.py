@@ -72,8 +72,18 @@ _open = builtins.open
 def _line_buffered(file, mode="r", buffering=-1, *args, **kwargs):
     if file == debug_file and "w" in mode:
         buffering = 1
+        # Orca's script has just set its most detailed level: what is
+        # spoken and the keys' commands are logged at INFO.
+        if quiet:
+            from orca import debug
+            debug.debugLevel = debug.LEVEL_INFO
     return _open(file, mode, buffering, *args, **kwargs)
 builtins.open = _line_buffered
+quiet = sys.argv[3] == "quiet"
+if quiet:
+    # No braille display to look for at each key.
+    from orca import settings
+    settings.enableBraille = False
 script = runpy.run_path(orca, run_name="orca_script")
 names = script["main"].__globals__
 names["otherOrcas"] = lambda: []
@@ -113,8 +123,20 @@ def missing_tools():
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
+# The desktop's processes run ahead of the machine's other work where the
+# user may raise them (root): Qt hands a key on to the program when the
+# reader has not claimed it within 100 ms, and on a loaded machine (a build
+# on the same cores) one review key in twenty got through. What the buses
+# start inherits it.
+PRIORITY = -10
+
+
 def _die_with_parent():
     _libc.prctl(1, signal.SIGKILL, 0, 0, 0)  # PR_SET_PDEATHSIG
+    try:
+        os.setpriority(os.PRIO_PROCESS, 0, PRIORITY)
+    except OSError:
+        pass
 
 
 def _stop(proc, grace=3.0):
@@ -166,8 +188,9 @@ class OrcaSession:
     """The desktop and Orca; start() (or a with block) starts them all."""
 
     def __init__(self, locale="pt_BR.UTF-8", screen=(1280, 1024), orca_start_seconds=90,
-                 audio="libao"):
+                 audio="libao", quiet=True):
         self.locale = locale
+        self.quiet = quiet
         self.audio = audio
         self.screen = screen
         self.orca_start_seconds = orca_start_seconds
@@ -182,6 +205,7 @@ class OrcaSession:
         self._spoken = []     # every string Orca spoke, in order
         self._orca_ready = False
         self._speech_lost = False
+        self._releases = 0    # key releases Orca has handled
         self._command = None  # the key whose command Orca is running
         self._orca = None
         self._marker = None
@@ -333,7 +357,8 @@ class OrcaSession:
         with open(orca) as f:
             first = f.readline()
         interpreter = first[2:].split() if first.startswith("#!") else ["python3"]
-        proc = self._spawn(interpreter + ["-c", _ORCA_WRAPPER, self.debug_path, orca], "orca.log")
+        proc = self._spawn(interpreter + ["-c", _ORCA_WRAPPER, self.debug_path, orca,
+                                          "quiet" if self.quiet else "all"], "orca.log")
         self._orca = proc
 
         def ready():
@@ -438,12 +463,32 @@ class OrcaSession:
     def xdotool(self, *args):
         return self.run("xdotool", *args)
 
-    def key(self, *keys, delay=60):
-        """Presses each key or chord in turn ("Up", "Insert+KP_Home")."""
-        self.xdotool("key", "--delay", delay, *keys)
+    def key(self, *keys, delay=60, timeout=30):
+        """Presses each key or chord in turn ("Up", "Insert+KP_Home"), then
+        waits until Orca has handled the release of each key pressed.
 
-    def type(self, text, delay=60):
+        A toolkit asks the reader whether it takes a key, and Qt hands the
+        key on to the program when no answer comes within 100 ms: a reader
+        still busy with the key before would let its command through to
+        the program ("Page Up" for KP_Page_Up). Hence one key at a time."""
+        self._read_log()
+        before = self._releases
+        self.xdotool("key", "--delay", delay, *keys)
+        count = sum(len(k.split("+")) for k in keys)
+        self._wait_releases(before + count, timeout, "Orca to handle %s" % " ".join(keys))
+
+    def type(self, text, delay=60, timeout=30):
+        """Types text, one key a character, waiting as key() does."""
+        self._read_log()
+        before = self._releases
         self.xdotool("type", "--delay", delay, text)
+        self._wait_releases(before + len(text), timeout, "Orca to handle %r" % text)
+
+    def _wait_releases(self, count, timeout, what):
+        def handled():
+            self._read_log()
+            return self._releases >= count
+        wait_for(handled, timeout, what)
 
     def wait_window(self, title, pid=None, timeout=30):
         """The id of the visible window named title (a regular expression,
@@ -475,6 +520,9 @@ class OrcaSession:
                 self._orca_ready = True
             if "SPEECH DISPATCHER: Connection lost" in line:
                 self._speech_lost = True
+            if line.startswith("^^^^^ PROCESS ATSPI_KEY_RELEASED_EVENT"):
+                self._releases += 1
+                continue
             m = _COMMAND.match(line)
             if m:
                 self._command = m.group("key") if m.group("edge") == "vvvvv" else None
