@@ -130,7 +130,10 @@ package-windows: windows
 	@cd $(WINDOWS_BUILD) && cpack -B package >/dev/null
 	@ls $(WINDOWS_BUILD)/package/*.exe $(WINDOWS_BUILD)/package/*.zip
 
+# The Debian 13 root with Wine 10 (scripts/wine-root) that the UI Automation
+# test runs in is made first, once, outside the clone.
 test-windows: package-windows
+	@scripts/wine-root
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Two fresh clones of HEAD at different paths, built one after the other:
