@@ -16,8 +16,9 @@ tests that check what a blind user hears.
 The API: OrcaSession(locale) and start() / close() (or the with block);
 env, the environment a program of the session needs (DISPLAY, the bus,
 HOME, LANG, LOCPATH...); start_program(argv, env) -> Program (pid, log(),
-running(), stop()); wait_window(title, pid); key(*keys) and type(text);
-mark(), a position in what Orca said; speech(since, until, key) /
+running(), stop()); wait_window(title, pid); key(*keys) and type(text),
+each returning once Orca has handled the keys; mark(), a position in what
+Orca said; speech(since, until, key) /
 transcript(...), the "SPEECH OUTPUT" strings (with key, only those spoken
 by that key's command); dispatched(since), what went to
 speech-dispatcher (Say All); wait_speech(pattern, since, timeout, key);
@@ -32,8 +33,11 @@ driver, and Orca with a line-buffered debug file. With no sound output at
 all speech-dispatcher stops answering after a few messages and Orca
 freezes; ALSA's null device (audio="alsa") keeps it speaking, but one run
 in three of fast review keys broke it on an interrupted message, and Orca
-then hung 20 s reconnecting; libao's null driver takes each sound at once. HOME, the XDG folders and the locale (compiled
-with localedef into a LOCPATH folder) are the session's own.
+then hung 20 s reconnecting; libao's null driver takes each sound at once.
+HOME, the XDG folders and the locale (compiled with localedef into a
+LOCPATH folder) are the session's own. Orca runs under another process
+name and looks for no other Orca (see _ORCA_WRAPPER), and everything runs
+at a raised priority where allowed (see PRIORITY).
 
 Every wait has a deadline and fails with Failure. Whatever the session
 started, also what the buses started by activation and what daemonised
