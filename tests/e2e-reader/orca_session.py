@@ -68,7 +68,9 @@ REQUIRED_TOOLS = ("Xvfb", "xdotool", "xprop", "dbus-daemon", "dconf", "openbox",
 # lines spoken until Orca writes some more. Orca also kills (with
 # --replace) or refuses to start beside (without it) every other process
 # of the user named "orca", whatever its desktop: this one, alone on its
-# own desktop, takes another name and looks for no other.
+# own desktop, takes another name and looks for no other. With "quiet" it
+# logs at INFO, which holds what it speaks and its keys' commands, and has
+# no braille display to look for at each key: less for it to do per key.
 _ORCA_WRAPPER = r"""
 import builtins, runpy, sys
 debug_file, orca = sys.argv[1], sys.argv[2]
