@@ -252,6 +252,8 @@ class OrcaSession:
         self._make_locale()
         self._start_display()
         self._start_bus()
+        # Orca turns accessibility on as it starts; a program started
+        # before it finds it on too.
         for key in ("/org/gnome/desktop/interface/toolkit-accessibility",
                     "/org/gnome/desktop/a11y/applications/screen-reader-enabled"):
             self.run("dconf", "write", key, "true")
