@@ -16,20 +16,28 @@ tests that check what a blind user hears.
 The API: OrcaSession(locale) and start() / close() (or the with block);
 env, the environment a program of the session needs (DISPLAY, the bus,
 HOME, LANG, LOCPATH...); start_program(argv, env) -> Program (pid, log(),
-running(), stop()); wait_window(title, pid); key(*keys) and type(text);
-mark(), a position in what Orca said; speech(since) / transcript(since),
-the "SPEECH OUTPUT" strings; dispatched(since), what went to
-speech-dispatcher (Say All); wait_speech(pattern, since, timeout);
+running(), stop()); wait_window(title, pid); key(*keys) and type(text),
+each returning once Orca has handled the keys; mark(), a position in what
+Orca said; speech(since, until, key) /
+transcript(...), the "SPEECH OUTPUT" strings (with key, only those spoken
+by that key's command); dispatched(since), what went to
+speech-dispatcher (Say All); wait_speech(pattern, since, timeout, key);
 leftovers(), processes of the session still running (none after close());
 save_logs(dest), a copy of Orca's debug log and the others for a failure.
 
 What it starts, in order: Xvfb (-displayfd, so that parallel runs never
 meet), a private session bus (the accessibility bus and dconf start on it by
 activation), the dconf keys that tell toolkits and Orca a screen reader is
-on, openbox, speech-dispatcher on a null ALSA sink (with no sound output it
-stops answering after a few messages and Orca freezes), and Orca with a
-line-buffered debug file. HOME, the XDG folders and the locale (compiled
-with localedef into a LOCPATH folder) are the session's own.
+on, openbox, speech-dispatcher with espeak-ng playing into libao's null
+driver, and Orca with a line-buffered debug file. With no sound output at
+all speech-dispatcher stops answering after a few messages and Orca
+freezes; ALSA's null device (audio="alsa") keeps it speaking, but one run
+in three of fast review keys broke it on an interrupted message, and Orca
+then hung 20 s reconnecting; libao's null driver takes each sound at once.
+HOME, the XDG folders and the locale (compiled with localedef into a
+LOCPATH folder) are the session's own. Orca runs under another process
+name and looks for no other Orca (see _ORCA_WRAPPER), and everything runs
+at a raised priority where allowed (see PRIORITY).
 
 Every wait has a deadline and fails with Failure. Whatever the session
 started, also what the buses started by activation and what daemonised
@@ -60,7 +68,9 @@ REQUIRED_TOOLS = ("Xvfb", "xdotool", "xprop", "dbus-daemon", "dconf", "openbox",
 # lines spoken until Orca writes some more. Orca also kills (with
 # --replace) or refuses to start beside (without it) every other process
 # of the user named "orca", whatever its desktop: this one, alone on its
-# own desktop, takes another name and looks for no other.
+# own desktop, takes another name and looks for no other. With "quiet" it
+# logs at INFO, which holds what it speaks and its keys' commands, and has
+# no braille display to look for at each key: less for it to do per key.
 _ORCA_WRAPPER = r"""
 import builtins, runpy, sys
 debug_file, orca = sys.argv[1], sys.argv[2]
@@ -68,8 +78,18 @@ _open = builtins.open
 def _line_buffered(file, mode="r", buffering=-1, *args, **kwargs):
     if file == debug_file and "w" in mode:
         buffering = 1
+        # Orca's script has just set its most detailed level: what is
+        # spoken and the keys' commands are logged at INFO.
+        if quiet:
+            from orca import debug
+            debug.debugLevel = debug.LEVEL_INFO
     return _open(file, mode, buffering, *args, **kwargs)
 builtins.open = _line_buffered
+quiet = sys.argv[3] == "quiet"
+if quiet:
+    # No braille display to look for at each key.
+    from orca import settings
+    settings.enableBraille = False
 script = runpy.run_path(orca, run_name="orca_script")
 names = script["main"].__globals__
 names["otherOrcas"] = lambda: []
@@ -81,6 +101,8 @@ sys.exit(names["main"]())
 # Orca writes the text between quotes as it is, with no escapes; what
 # follows the closing quote (a voice) is left out.
 _SPEECH = re.compile(r"SPEECH OUTPUT: '(?P<text>.*?)'\s*(?:[\[{].*)?$")
+# Orca runs a key's command between these two lines.
+_COMMAND = re.compile(r"(?P<edge>vvvvv|\^\^\^\^\^) CONSUME ATSPI_KEY_PRESSED_EVENT: '(?P<key>[^']*)'")
 _DISPATCHED = re.compile(r"SPEECH DISPATCHER: Speaking '(?P<text>.*)'\s*$")
 
 
@@ -107,8 +129,20 @@ def missing_tools():
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
+# The desktop's processes run ahead of the machine's other work where the
+# user may raise them (root): Qt hands a key on to the program when the
+# reader has not claimed it within 100 ms, and on a loaded machine (a build
+# on the same cores) one review key in twenty got through. What the buses
+# start inherits it.
+PRIORITY = -10
+
+
 def _die_with_parent():
     _libc.prctl(1, signal.SIGKILL, 0, 0, 0)  # PR_SET_PDEATHSIG
+    try:
+        os.setpriority(os.PRIO_PROCESS, 0, PRIORITY)
+    except OSError:
+        pass
 
 
 def _stop(proc, grace=3.0):
@@ -159,8 +193,11 @@ class Program:
 class OrcaSession:
     """The desktop and Orca; start() (or a with block) starts them all."""
 
-    def __init__(self, locale="pt_BR.UTF-8", screen=(1280, 1024), orca_start_seconds=90):
+    def __init__(self, locale="pt_BR.UTF-8", screen=(1280, 1024), orca_start_seconds=90,
+                 audio="libao", quiet=True):
         self.locale = locale
+        self.quiet = quiet
+        self.audio = audio
         self.screen = screen
         self.orca_start_seconds = orca_start_seconds
         self.workdir = None
@@ -173,6 +210,9 @@ class OrcaSession:
         self._partial = b""
         self._spoken = []     # every string Orca spoke, in order
         self._orca_ready = False
+        self._speech_lost = False
+        self._releases = 0    # key releases Orca has handled
+        self._command = None  # the key whose command Orca is running
         self._orca = None
         self._marker = None
 
@@ -212,6 +252,8 @@ class OrcaSession:
         self._make_locale()
         self._start_display()
         self._start_bus()
+        # Orca turns accessibility on as it starts; a program started
+        # before it finds it on too.
         for key in ("/org/gnome/desktop/interface/toolkit-accessibility",
                     "/org/gnome/desktop/a11y/applications/screen-reader-enabled"):
             self.run("dconf", "write", key, "true")
@@ -298,10 +340,12 @@ class OrcaSession:
             system = [l for l in f if not l.lstrip().startswith(("AudioOutputMethod", "Include"))]
         with open(os.path.join(conf_dir, "speechd.conf"), "w") as f:
             f.writelines(system)
-            f.write('\nAudioOutputMethod "alsa"\nDefaultModule espeak-ng\n'
-                    'Include "/etc/speech-dispatcher/modules/espeak-ng.conf"\n')
+            f.write('\nAudioOutputMethod "%s"\nDefaultModule espeak-ng\n'
+                    'Include "/etc/speech-dispatcher/modules/espeak-ng.conf"\n' % self.audio)
         with open(os.path.join(self.env["HOME"], ".asoundrc"), "w") as f:
-            f.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
+            f.write("pcm.!default { type null }\n")
+        with open(os.path.join(self.env["HOME"], ".libao"), "w") as f:
+            f.write("default_driver=null\nquiet\n")
         proc = self._spawn(["speech-dispatcher", "--run-single", "--timeout", "0",
                             "--communication-method", "unix_socket",
                             "--socket-path", "default"], "speech-dispatcher.log")
@@ -321,7 +365,8 @@ class OrcaSession:
         with open(orca) as f:
             first = f.readline()
         interpreter = first[2:].split() if first.startswith("#!") else ["python3"]
-        proc = self._spawn(interpreter + ["-c", _ORCA_WRAPPER, self.debug_path, orca], "orca.log")
+        proc = self._spawn(interpreter + ["-c", _ORCA_WRAPPER, self.debug_path, orca,
+                                          "quiet" if self.quiet else "all"], "orca.log")
         self._orca = proc
 
         def ready():
@@ -426,12 +471,32 @@ class OrcaSession:
     def xdotool(self, *args):
         return self.run("xdotool", *args)
 
-    def key(self, *keys, delay=60):
-        """Presses each key or chord in turn ("Up", "Insert+KP_Home")."""
-        self.xdotool("key", "--delay", delay, *keys)
+    def key(self, *keys, delay=60, timeout=30):
+        """Presses each key or chord in turn ("Up", "Insert+KP_Home"), then
+        waits until Orca has handled the release of each key pressed.
 
-    def type(self, text, delay=60):
+        A toolkit asks the reader whether it takes a key, and Qt hands the
+        key on to the program when no answer comes within 100 ms: a reader
+        still busy with the key before would let its command through to
+        the program ("Page Up" for KP_Page_Up). Hence one key at a time."""
+        self._read_log()
+        before = self._releases
+        self.xdotool("key", "--delay", delay, *keys)
+        count = sum(len(k.split("+")) for k in keys)
+        self._wait_releases(before + count, timeout, "Orca to handle %s" % " ".join(keys))
+
+    def type(self, text, delay=60, timeout=30):
+        """Types text, one key a character, waiting as key() does."""
+        self._read_log()
+        before = self._releases
         self.xdotool("type", "--delay", delay, text)
+        self._wait_releases(before + len(text), timeout, "Orca to handle %r" % text)
+
+    def _wait_releases(self, count, timeout, what):
+        def handled():
+            self._read_log()
+            return self._releases >= count
+        wait_for(handled, timeout, what)
 
     def wait_window(self, title, pid=None, timeout=30):
         """The id of the visible window named title (a regular expression,
@@ -461,25 +526,39 @@ class OrcaSession:
             line = raw.decode("utf-8", errors="replace")
             if "ORCA: Starting registry" in line:
                 self._orca_ready = True
+            if "SPEECH DISPATCHER: Connection lost" in line:
+                self._speech_lost = True
+            if line.startswith("^^^^^ PROCESS ATSPI_KEY_RELEASED_EVENT"):
+                self._releases += 1
+                continue
+            m = _COMMAND.match(line)
+            if m:
+                self._command = m.group("key") if m.group("edge") == "vvvvv" else None
+                continue
             m = _SPEECH.search(line)
             if m:
-                self._spoken.append(("output", m.group("text")))
+                self._spoken.append(("output", m.group("text"), self._command))
                 continue
             m = _DISPATCHED.search(line)
             if m:
                 text = re.sub(r"<[^>]*>", "", m.group("text"))
-                self._spoken.append(("dispatcher", html.unescape(text)))
+                self._spoken.append(("dispatcher", html.unescape(text), self._command))
 
     def mark(self):
         """A position in the transcript: what Orca says after it."""
         self._read_log()
         return len(self._spoken)
 
-    def speech(self, since=0, until=None):
+    def speech(self, since=0, until=None, key=None):
         """The strings Orca spoke from mark since to mark until (all by
-        default), as its log has them: "SPEECH OUTPUT" lines."""
+        default), as its log has them: "SPEECH OUTPUT" lines. With key
+        ("KP_Page_Up"; "KP_Home" for Insert+KP_Home), only those it spoke
+        as it ran its command for that key: not a key's echo, nor what an
+        event from a program made it say meanwhile. Orca names the key by
+        its keysym or, where it has one, its text ("-" for KP_Subtract)."""
         self._read_log()
-        return [text for kind, text in self._spoken[since:until] if kind == "output"]
+        return [text for kind, text, command in self._spoken[since:until]
+                if kind == "output" and key in (None, command)]
 
     transcript = speech
 
@@ -487,15 +566,20 @@ class OrcaSession:
         """The strings Orca handed to speech-dispatcher from mark since to
         mark until, markup left out: what Say All speaks shows only here."""
         self._read_log()
-        return [text for kind, text in self._spoken[since:until] if kind == "dispatcher"]
+        return [text for kind, text, _ in self._spoken[since:until] if kind == "dispatcher"]
 
-    def wait_speech(self, pattern, since=0, timeout=30, dispatched=False):
+    def wait_speech(self, pattern, since=0, timeout=30, dispatched=False, key=None):
         """Waits until Orca, after mark since, speaks a string matching the
         regular expression pattern (re.search); returns it. The timeout is
-        a failure, not the synchronisation. With dispatched, looks at what
-        went to speech-dispatcher instead (Say All)."""
+        a failure, not the synchronisation. With key, only what it said for
+        that key's command (see speech()); with dispatched, what went to
+        speech-dispatcher instead (Say All)."""
         rx = re.compile(pattern)
-        heard = self.dispatched if dispatched else self.speech
+        if dispatched:
+            heard = self.dispatched
+        else:
+            def heard(since):
+                return self.speech(since, key=key)
 
         def said():
             if self._orca.poll() is not None:
@@ -508,4 +592,5 @@ class OrcaSession:
         try:
             return wait_for(said, timeout, "Orca to say /%s/" % pattern)
         except Failure as e:
-            raise Failure("%s; it said %r" % (e, heard(since))) from None
+            lost = self._speech_lost and " (Orca lost speech-dispatcher)" or ""
+            raise Failure("%s; it said %r%s" % (e, heard(since), lost)) from None
