@@ -379,7 +379,8 @@ void TestTAdvSpinEdit::lookAndLayout()
 
     QLineEdit *edit = f.edit();
     QCOMPARE(edit->parentWidget(), &f.spin);
-    QCOMPARE(f.spin.focusProxy(), edit);
+    // The editor holds the focus; the field passes it on.
+    QCOMPARE(edit->focusProxy(), &f.spin);
     QVERIFY(!edit->hasFrame());
     // The text area ends before the 15-pixel button column.
     QVERIFY(edit->geometry().right() < f.spin.width() - 15);

@@ -3,7 +3,9 @@
 #include "regional.h"
 #include "tcontrol.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -279,6 +281,12 @@ struct TAdvSpinEdit::Private
         if (now == lastText)
             return;
         lastText = now;
+        // A reader hears the value whenever the text reads as a number.
+        int value = 0;
+        if (QAccessible::isActive() && ParseValue(now, &value)) {
+            QAccessibleValueChangeEvent event(q, value);
+            QAccessible::updateAccessibility(&event);
+        }
         const bool wasUserEditing = userEditing;
         userEditing = userEditing || !writing;
         emit q->OnChange();
@@ -396,8 +404,12 @@ TAdvSpinEdit::TAdvSpinEdit(QWidget *parent)
     d->repeatTimer.setSingleShot(true);
     connect(&d->repeatTimer, &QTimer::timeout, this, [this] { d->repeat(); });
 
+    // The editor holds the focus and passes keys, input and focus changes on
+    // to the field, as QAbstractSpinBox does: a reader then finds the focus
+    // on a spin button with its value, not on a bare text inside it.
     setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(d->editor);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    d->editor->setFocusProxy(this);
     d->updateEditorLook();
     d->layoutEditor();
 }
@@ -472,6 +484,11 @@ bool TAdvSpinEdit::ParseValue(const QString &text, int *value)
     if (value)
         *value = int(result);
     return true;
+}
+
+bool TAdvSpinEdit::AcceptsText(const QString &text)
+{
+    return acceptedText(text);
 }
 
 int TAdvSpinEdit::beepCount()
@@ -664,6 +681,75 @@ void drawArrow(QPainter &p, const QRect &r, Qt::ArrowType type, const QColor &co
 
 } // namespace
 
+bool TAdvSpinEdit::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        if (d->editor->event(event))
+            return true;
+        break;
+    case QEvent::InputMethod:
+        return d->editor->event(event);
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void TAdvSpinEdit::keyPressEvent(QKeyEvent *event)
+{
+    d->editor->event(event);
+}
+
+void TAdvSpinEdit::keyReleaseEvent(QKeyEvent *event)
+{
+    d->editor->event(event);
+}
+
+void TAdvSpinEdit::focusInEvent(QFocusEvent *event)
+{
+    d->editor->event(event);
+    QWidget::focusInEvent(event);
+}
+
+void TAdvSpinEdit::focusOutEvent(QFocusEvent *event)
+{
+    d->editor->event(event);
+    QWidget::focusOutEvent(event);
+}
+
+void TAdvSpinEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The menu key reaches the focused editor: the field's own menu, at the
+    // caret. A click on the arrows opens no menu, as before.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    QContextMenuEvent forwarded(event->reason(), d->editor->mapFromGlobal(event->globalPos()),
+                                event->globalPos(), event->modifiers());
+    d->editor->event(&forwarded);
+    event->setAccepted(forwarded.isAccepted());
+}
+
+QVariant TAdvSpinEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    QVariant value = d->editor->inputMethodQuery(query);
+    // The field answers in its own coordinates; the input method asks the
+    // focused editor, whose origin lies a frame's width further out.
+    const QPoint offset = d->editor->pos();
+    switch (query) {
+    case Qt::ImCursorRectangle:
+    case Qt::ImAnchorRectangle:
+    case Qt::ImInputItemClipRectangle:
+        return value.toRectF().translated(offset);
+    case Qt::ImEnabled:
+        return value.toBool() && isEnabled();
+    default:
+        return value;
+    }
+}
+
 void TAdvSpinEdit::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -717,7 +803,7 @@ void TAdvSpinEdit::mousePressEvent(QMouseEvent *event)
     d->held = b;
     d->overHeld = true;
     update(d->buttonColumn());
-    d->editor->setFocus(Qt::MouseFocusReason);
+    setFocus(Qt::MouseFocusReason);
     d->repeatTimer.start(RepeatDelayMs);
 }
 
@@ -759,8 +845,8 @@ void TAdvSpinEdit::hideEvent(QHideEvent *event)
     // A spontaneous hide comes from the window system minimising the window:
     // the input keeps the focus for the restore.
     QWidget *win = window();
-    if (!event->spontaneous() && win != this && win->isVisible() && win->focusWidget() == d->editor) {
-        const bool focused = d->editor->hasFocus();
+    if (!event->spontaneous() && win != this && win->isVisible() && win->focusWidget() == this) {
+        const bool focused = hasFocus();
         win->setFocus(Qt::OtherFocusReason);
         if (!focused)
             d->leave();

@@ -114,12 +114,17 @@ public:
     // reads Value from the text and writes it back with the final range.
     void Loaded();
 
-    // The text field inside, for focus handling and tests.
+    // The text field inside, for tests and for the accessible interface.
+    // The editor itself holds the keyboard focus, as a spin box does: the
+    // field hands its focus on to it and is given its keys.
     QLineEdit *editor() const;
 
     // Reads a whole number the way Value does; false when the text does not
     // hold one (the caller then falls back to MinValue).
     static bool ParseValue(const QString &text, int *value);
+
+    // Whether every character of text may be typed into an editor now.
+    static bool AcceptsText(const QString &text);
 
     // How many refused keys have beeped in this process, for tests.
     static int beepCount();
@@ -128,6 +133,13 @@ signals:
     void OnChange();
 
 protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -30,9 +30,9 @@ void TPDJRotoLabel::setCaption(const QString &caption)
     m_caption = caption;
     m_captionWidth = -1;
     update();
-    // Screen readers hear the new estimate as it changes.
+    // A reader's name of the label carries the estimate: it is renewed.
     if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, m_caption);
+        QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
 }
