@@ -816,8 +816,9 @@ async function closeHeld(ctx, p) {
 // Each still the site carries (one per density and decimal separator) is
 // the one the page picks for its screen and language, shows where the
 // window comes, and is the program's first frame, pixel for pixel but for
-// the carets and the hint line's progress; a pt-BR still has commas. On a
-// phone the still fitted to the screen covers the window's place.
+// the carets and the hint line's progress; a click on it is refused
+// aloud; a pt-BR still has commas. On a phone the still fitted to the
+// screen covers the window's place.
 async function scenarioStills(ctx) {
     const files = fs.readdirSync(ctx.site).filter((f) => /^primeiro-quadro-\dx-(virgula|ponto)\.webp$/.test(f)).sort();
     check(files.length >= 2, `the site carries ${files.length} stills`);
@@ -832,6 +833,11 @@ async function scenarioStills(ctx) {
             check(shown === file, `${where} the page shows ${shown}, not ${file}`);
             check(still.width === k * WIN_W && still.height === k * WIN_H,
                   `${where} the still takes ${still.width}x${still.height} pixels`);
+            // A click on the picture is refused, and says so.
+            await p.click(UP_BUTTON);
+            const said = await p.text("#chegando");
+            check(said === "Aguarde: o Quelmira ainda não abriu.",
+                  `${where} a click on the still leaves the hint line saying ${JSON.stringify(said)}`);
             await release();
             await p.firstFrame(`the first frame after the still, ${where}`, [k * WIN_W, k * WIN_H]);
             const live = await p.settle(p.at([0, 0, WIN_W, WIN_H]), masks);
