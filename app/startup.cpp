@@ -119,6 +119,9 @@ void InstallStandInFonts()
         // Asked for the missing family, Qt then takes the stand-in.
         QFont::insertSubstitution(family, QString::fromLatin1(face.standIn));
     }
+    // The page carries it for the separators the faces above lack (Arabic):
+    // Qt falls back to it for those alone.
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSans.ttf"));
 #endif
 }
 
