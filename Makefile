@@ -171,8 +171,12 @@ web-configure: deps-web
 # A command in the root, with Qt's emsdk folder for emcc.
 web_root = prefix=$$(scripts/build-qt-web --prefix) && scripts/web-root env EMSDK="$$prefix/emsdk"
 
-web: web-configure
+# The site, then the stills of the program's first frame taken from it in
+# this machine's Chromium (web/stills.mjs), then the site again with them.
+web: web-configure web-driver
 	@$(web_root) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@node web/stills.mjs $(WEB_BUILD)
+	@$(web_root) cmake --build $(WEB_BUILD) -j $(JOBS) --target site
 
 # Serves the site on this machine only and prints its address.
 run-web: web

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QInputMethodQueryEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include <emscripten.h>
@@ -58,11 +59,34 @@ void AskKeyboardFor(QObject *focus)
     }
 }
 
+// The page shows the window's still (or its notice) beneath Qt's canvas
+// until the program says its first frame is there. The paint event comes
+// in the frame's callback; a zero timer runs once the frame is on the canvas.
+class TellFirstFrame : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, [] {
+                emscripten_run_script("if (typeof quelmiraPronto === 'function') quelmiraPronto();");
+            });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void Page::Attach(QApplication *app)
 {
     app->installEventFilter(new PointerHold(app));
+    app->installEventFilter(new TellFirstFrame(app));
     QObject::connect(app, &QGuiApplication::focusObjectChanged, AskKeyboardFor);
     MirrorAccessibility(app);
     // Ending the runtime from inside Qt's event loop fails in the browser;

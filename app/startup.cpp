@@ -105,6 +105,8 @@ void InstallStandInFonts()
 #ifdef QUELMIRA_CARRIES_QT_FILES
     const struct { const char *family, *standIn, *file; } faces[] = {
         {"Arial", "Liberation Sans", ":/fonts/LiberationSans-Bold.ttf"},
+        // Only the page carries it: its Qt's own face for menus and boxes.
+        {"Arial", "Liberation Sans", ":/fonts/LiberationSans-Regular.ttf"},
         {"Arial Narrow", "Liberation Sans Narrow", ":/fonts/LiberationSansNarrow-Bold.ttf"},
     };
     const QStringList families = QFontDatabase::families();
@@ -117,6 +119,9 @@ void InstallStandInFonts()
         // Asked for the missing family, Qt then takes the stand-in.
         QFont::insertSubstitution(family, QString::fromLatin1(face.standIn));
     }
+    // The page carries it for the separators the faces above lack (Arabic):
+    // Qt falls back to it for those alone.
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSans.ttf"));
 #endif
 }
 

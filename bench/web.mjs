@@ -14,7 +14,14 @@
 // Then a phone's first visit, BENCH_PHONE_ROUNDS (default 3) times each:
 // a 390 x 844 touch screen at density 3, Chromium's network emulation at
 // 10 Mbit/s down and 40 ms latency, the cache off and no service worker;
-// once as served (brotli) and once asking for no compression.
+// once as served (brotli) and once asking for no compression. Each visit
+// is recorded (CDP's screencast): the window is on the screen at the first
+// recorded frame that looks like the settled one; then the program's first
+// frame, and a tap on the up button sent as soon as that is seen, answered
+// when the program next draws. Its goals are fixed figures: the window on
+// the screen within 0.5 s, the first frame within 2.50 s, the download
+// below 2.45 MiB in brotli and 3.06 MiB in gzip (the bare window's, on the
+// Qt of the round that set them).
 //
 // The text floor runs in the same rounds: the floor's program and page,
 // started with --text (one text field and one label besides the picture).
@@ -29,6 +36,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
 import { chromium, puppeteer, serve } from "../tests/e2e-web/browsers.mjs";
+import { Image } from "../tests/e2e-web/image.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const hook = fs.readFileSync(path.join(here, "../tests/e2e-web/firstframe.js"), "utf8");
@@ -66,6 +74,25 @@ function textFloorSite(floor) {
     fs.writeFileSync(path.join(folder, "index.html.gz"), zlib.gzipSync(withText, { level: 9 }));
     fs.writeFileSync(path.join(folder, "index.html.br"), zlib.brotliCompressSync(withText));
     return folder;
+}
+
+// The up button of the standing input on the phone's page, where the
+// window is centred on it: page pixels.
+const UP_BUTTON_ON_PHONE = ([w, h]) => [Math.max(0, (w - 750) >> 1) + 48 + 48 + 49 - 8,
+                                        Math.max(0, (h - 570) >> 1) + 36 + 112 + 7];
+// The box of what is not the page's background in a screen's picture.
+function windowBox(image) {
+    const bg = image.pixel(0, 0);
+    let left = image.width, top = image.height, right = -1, bottom = -1;
+    for (let y = 0; y < image.height; ++y)
+        for (let x = 0; x < image.width; ++x) {
+            const p = image.pixel(x, y);
+            if (p[0] !== bg[0] || p[1] !== bg[1] || p[2] !== bg[2]) {
+                left = Math.min(left, x); right = Math.max(right, x);
+                top = Math.min(top, y); bottom = Math.max(bottom, y);
+            }
+        }
+    return right < 0 ? null : [left, top, right - left + 1, bottom - top + 1];
 }
 
 function median(values) {
@@ -115,8 +142,58 @@ async function firstFrame(browser, address) {
     }
 }
 
-// A phone's first visit: the time to the first frame and the bytes that
-// came over the network for it.
+// What the screen shows, recorded (CDP's screencast): each frame's picture
+// and when it was swapped in.
+function record(cdp, frames) {
+    cdp.on("Page.screencastFrame", (f) => {
+        frames.push({ at: f.metadata.timestamp * 1000, png: Buffer.from(f.data, "base64") });
+        cdp.send("Page.screencastFrameAck", { sessionId: f.sessionId }).catch(() => {});
+    });
+    return cdp.send("Page.startScreencast", { format: "png", everyNthFrame: 1 });
+}
+
+// How far a recorded frame is from the settled one: the mean difference
+// of its channels, 0 to 255, over the settled window's box (what is not
+// the page's background). The recording comes at the page's size, not the
+// screen's pixels, and scales the still's layer smoothly but Qt's canvas
+// by picking pixels: the still and the window it stands for come out 7 to
+// 8 apart; an empty page or the notice is 55 to 150 from the window.
+function distance(frame, settled, box) {
+    const [x0, y0, w, h] = box;
+    let sum = 0;
+    for (let y = y0; y < y0 + h; ++y)
+        for (let x = x0; x < x0 + w; ++x) {
+            const a = frame.pixel(x, y), b = settled.pixel(x, y);
+            sum += Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]);
+        }
+    return sum / (3 * w * h);
+}
+const ON_SCREEN_DISTANCE = 12;
+
+// Until a recorded frame passes the test (30 s at most).
+async function recorded(cdp, frames, test) {
+    const until = Date.now() + 30000;
+    while (!frames.some(test) && Date.now() < until)
+        await Promise.race([new Promise((resolve) => cdp.once("Page.screencastFrame", resolve)),
+                            new Promise((resolve) => setTimeout(resolve, 1000))]);
+}
+
+// Whether two recorded frames differ in a box given in window pixels
+// (the window at box, of the settled frame's size on the screen).
+function differsIn(a, b, windowBox, [x, y, w, h]) {
+    const k = windowBox[2] / 750;
+    const part = [windowBox[0] + Math.floor(k * x), windowBox[1] + Math.floor(k * y), Math.ceil(k * w), Math.ceil(k * h)];
+    return !a.crop(part).equals(b.crop(part));
+}
+// An estimate label that changes from 140 to 141 cm (RotoLabel11, upright,
+// far from the input's blinking caret), in window pixels.
+const STEPPED_LABEL = [48 + 324, 36 + 40, 51, 17];
+
+// A phone's first visit: when the window's picture is on the screen as it
+// stays (the screen recording compared with the settled frame), the
+// program's first frame, the first tap answered (a tap on the up button
+// sent as soon as the first frame is seen; answered at the first recorded
+// frame whose estimate shows 141 cm) and the bytes over the network.
 async function phoneVisit(browser, address, compressed) {
     const context = await browser.createBrowserContext();
     try {
@@ -133,10 +210,31 @@ async function phoneVisit(browser, address, compressed) {
         // Its worker would fetch the site again at once to keep it.
         await page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
         await page.evaluateOnNewDocument(hook);
+        const frames = [];
+        await page.goto("about:blank");
+        await record(cdp, frames);
         await page.goto(address, { waitUntil: "domcontentloaded", timeout: 120000 });
         await page.waitForFunction(() => window.__firstFrame !== undefined,
                                    { timeout: 120000, polling: 50 });
-        return { frame: await page.evaluate(() => window.__firstFrame), wire };
+        // The tap as soon as the first frame is on the recorded screen.
+        const origin = await page.evaluate(() => performance.timeOrigin);
+        const frame = await page.evaluate(() => window.__firstFrame);
+        await recorded(cdp, frames, (f) => f.at - origin > frame);
+        const tapped = await page.evaluate(() => performance.now());
+        await page.touchscreen.tap(...UP_BUTTON_ON_PHONE(await page.evaluate(() => [innerWidth, innerHeight])));
+        // Settled: the program's own picture on the screen before the tap.
+        const settledPng = frames.filter((f) => f.at - origin > frame && f.at - origin <= tapped).pop()?.png;
+        const settled = settledPng && Image.fromPng(settledPng);
+        const box = settled && windowBox(settled);
+        const same = (f) => f.image.width === settled.width && f.image.height === settled.height;
+        await recorded(cdp, frames, (f) => f.at - origin > tapped && box
+                       && differsIn(f.image ??= Image.fromPng(f.png), settled, box, STEPPED_LABEL));
+        await cdp.send("Page.stopScreencast");
+        const shots = frames.map((f) => ({ at: f.at - origin, image: f.image ?? Image.fromPng(f.png) }));
+        const shown = box && shots.find((f) => same(f) && distance(f.image, settled, box) <= ON_SCREEN_DISTANCE);
+        const answer = box && shots.find((f) => f.at > tapped && same(f) && differsIn(f.image, settled, box, STEPPED_LABEL));
+        return { frame, wire, onScreen: shown ? shown.at : NaN, tap: answer ? answer.at : NaN,
+                 stillDistance: shown ? distance(shown.image, settled, box) : NaN };
     } finally {
         await context.close();
     }
@@ -210,8 +308,24 @@ if (PHONE_ROUNDS > 0)
 for (const [mode, label] of PHONE_ROUNDS > 0 ? [["compressed", "as served"], ["raw", "uncompressed"]] : [])
     for (const name of Object.keys(sites)) {
         const runs = phone[mode][name];
-        console.log(`web phone first frame ${name}, ${label}: ${(median(runs.map((r) => r.frame)) / 1000).toFixed(2)} s, ` +
-                    `${mib(median(runs.map((r) => r.wire)))} MiB over the network ` +
-                    `(all: ${runs.map((r) => (r.frame / 1000).toFixed(2)).join(" ")} s)`);
+        // The floor has no input: no tap of its is answered.
+        const seconds = (key) => runs.every((r) => Number.isNaN(r[key])) ? "none"
+            : `${(median(runs.map((r) => r[key])) / 1000).toFixed(2)} s ` +
+              `(all: ${runs.map((r) => (r[key] / 1000).toFixed(2)).join(" ")})`;
+        console.log(`web phone ${name}, ${label}: window on the screen ${seconds("onScreen")}, ` +
+                    `first frame ${seconds("frame")}, first tap answered ${seconds("tap")}, ` +
+                    `${mib(median(runs.map((r) => r.wire)))} MiB over the network; ` +
+                    `first picture on the screen ${median(runs.map((r) => r.stillDistance)).toFixed(1)} from the settled one`);
     }
-console.log(`bench: ${met} of 3 goals met`);
+// A phone's first visit against fixed figures: the bare window's of the
+// round that set them (2.46 s, 2.45 MiB in brotli, 3.06 in gzip).
+const phoneGoals = [];
+if (PHONE_ROUNDS > 0) {
+    const runs = phone.compressed.ours;
+    phoneGoals.push(["window on the screen", median(runs.map((r) => r.onScreen)) <= 500],
+                    ["first frame", median(runs.map((r) => r.frame)) <= 2500]);
+}
+phoneGoals.push(["download, brotli", oursSize.br < 2.45 * MiB], ["download, gzip", oursSize.gzip < 3.06 * MiB]);
+console.log(`web phone goals (window 0.50 s, first frame 2.50 s, download below 2.45 MiB brotli and 3.06 gzip): ` +
+            phoneGoals.map(([what, ok]) => `${what} ${ok ? "met" : "NOT met"}`).join(", "));
+console.log(`bench: ${met + phoneGoals.filter(([, ok]) => ok).length} of ${3 + phoneGoals.length} goals met`);

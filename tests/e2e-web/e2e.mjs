@@ -309,6 +309,9 @@ class Page {
                       `waiting for ${what}, the page says: ${said} ${await this.text("#etapa")}`);
                 return null;
             }
+            // Until then the page may show the window's still in its place.
+            if (!(await this.tab.evaluate(() => window.__firstFrame !== undefined)))
+                return null;
             const drawn = await this.drawn();
             // A phone's page is drawn scaled down and captured scaled up
             // again: its edges may move by up to a page pixel.
@@ -765,21 +768,23 @@ async function labelsIn(ctx, language, separator) {
     }
 }
 
+// The lowest row of a label's maroon ink.
+function lowestInk(image) {
+    for (let y = image.height - 1; y >= 0; --y)
+        for (let x = 0; x < image.width; ++x) {
+            const [r, g, b] = image.pixel(x, y);
+            if (r > 90 && g < 60 && b < 60)
+                return y;
+        }
+    return -1;
+}
+
 async function scenarioSeparators(ctx) {
     const comma = await labelsIn(ctx, "pt-BR", ",");
     const point = await labelsIn(ctx, "en-US", ".");
     // A comma has a tail below the line that a point lacks: in every
     // upright label the ink goes lower in pt-BR (a count of its pixels
     // would differ by one or two); the rotated ones differ too.
-    const lowestInk = (image) => {
-        for (let y = image.height - 1; y >= 0; --y)
-            for (let x = 0; x < image.width; ++x) {
-                const [r, g, b] = image.pixel(x, y);
-                if (r > 90 && g < 60 && b < 60)
-                    return y;
-            }
-        return -1;
-    };
     for (const name of Object.keys(STANDING_LABELS))
         check(!comma[name].equals(point[name]), `${name} looks the same in pt-BR and en-US`);
     for (const name of UPRIGHT_LABELS)
@@ -905,6 +910,121 @@ async function scenarioPhone(ctx) {
         await p.close();
     }
     return results.join("; ");
+}
+
+// The page with the program's download held back: what it shows before
+// the program runs. Gives the page, the still it shows (its file and
+// picture, the window's box masked where a blinking caret or the progress
+// may differ), and a release that lets the program come.
+const HINT_LINE = [48, 545, 609, 18];
+async function heldBack(ctx, viewport, language) {
+    const browser = language === ctx.browser.language ? ctx.browser
+        : await new Browser(ctx.browser.kind, language).launch();
+    const p = await browser.page(viewport);
+    p.owner = browser;
+    const held = [];
+    await p.cdp.send("Fetch.enable", { patterns: [{ urlPattern: "*.wasm", requestStage: "Request" }] });
+    p.cdp.on("Fetch.requestPaused", (e) => held.push(e.requestId));
+    await p.tab.goto(ctx.address);
+    const file = await waitFor(() => p.tab.evaluate(() => {
+        const img = document.querySelector("#quadro:not([hidden]) img");
+        return img && img.complete && img.naturalWidth ? img.currentSrc.split("/").pop() : null;
+    }), WAIT_SECONDS, "the still on the page");
+    check(held.length === 1, `${held.length} requests for the program held`);
+    p.origin = await p.centred();
+    const masks = [...p.inputs(), p.at(HINT_LINE)];
+    const still = await p.settle(p.at([0, 0, WIN_W, WIN_H]), masks);
+    const release = async () => {
+        await p.cdp.send("Fetch.continueRequest", { requestId: held[0] });
+        await p.cdp.send("Fetch.disable");
+    };
+    return { p, file, still, masks, release };
+}
+
+async function closeHeld(ctx, p) {
+    await p.close();
+    if (p.owner !== ctx.browser)
+        await p.owner.close();
+}
+
+// Each still the site carries (one per density and decimal separator) is
+// the one the page picks for its screen and language, shows where the
+// window comes, and is the program's first frame, pixel for pixel but for
+// the carets and the hint line's progress; a click on it is refused
+// aloud; a pt-BR still has commas. On a phone the still fitted to the
+// screen covers the window's place.
+async function scenarioStills(ctx) {
+    const files = fs.readdirSync(ctx.site).filter((f) => /^primeiro-quadro-\dx-(virgula|ponto)\.webp$/.test(f)).sort();
+    check(files.length >= 2, `the site carries ${files.length} stills`);
+    const labelsOf = {};
+    for (const file of files) {
+        const [, d, separator] = file.match(/-(\d)x-(\w+)\.webp$/);
+        const k = Number(d), language = separator === "virgula" ? "pt-BR" : "en-US";
+        const where = `${language} at density ${k}`;
+        const { p, file: shown, still, masks, release } =
+            await heldBack(ctx, { width: PAGE_W, height: PAGE_H, deviceScaleFactor: k }, language);
+        try {
+            check(shown === file, `${where} the page shows ${shown}, not ${file}`);
+            check(still.width === k * WIN_W && still.height === k * WIN_H,
+                  `${where} the still takes ${still.width}x${still.height} pixels`);
+            // A click on the picture is refused, and says so.
+            await p.click(UP_BUTTON);
+            const said = await p.text("#chegando");
+            check(said === "Aguarde: o Quelmira ainda não abriu.",
+                  `${where} a click on the still leaves the hint line saying ${JSON.stringify(said)}`);
+            await release();
+            await p.firstFrame(`the first frame after the still, ${where}`, [k * WIN_W, k * WIN_H]);
+            const live = await p.settle(p.at([0, 0, WIN_W, WIN_H]), masks);
+            if (!live.equals(still)) {
+                fs.mkdirSync("e2e-web-failures", { recursive: true });
+                for (const [name, image] of [["still", still], ["frame", live]])
+                    fs.writeFileSync(path.join("e2e-web-failures", `${ctx.browser.kind}-${file}-${name}.png`),
+                                     image.toPng());
+            }
+            check(live.equals(still), `${where} the program's first frame differs from its still ` +
+                  `in ${differing(still, live)} pixels (both in e2e-web-failures/)`);
+            check(!(await p.tab.evaluate(() => document.getElementById("quadro"))),
+                  `${where} the still is still in the page under the program`);
+            labelsOf[file] = Object.fromEntries(UPRIGHT_LABELS.map((name) => {
+                const [x, y, w, h] = STANDING_LABELS[name];
+                return [name, still.crop([k * (PANEL_EM_PE[0] + x), k * (PANEL_EM_PE[1] + y), k * w, k * h])];
+            }));
+            await p.noErrors(` ${where}`);
+        } finally {
+            await closeHeld(ctx, p);
+        }
+    }
+    for (const file of files.filter((f) => f.includes("virgula"))) {
+        const point = labelsOf[file.replace("virgula", "ponto")];
+        for (const name of UPRIGHT_LABELS)
+            check(point && lowestInk(labelsOf[file][name]) > lowestInk(point[name]),
+                  `${file}: ${name} shows no comma's tail below the line`);
+    }
+    // A phone: the still scaled to the screen, where the window comes.
+    const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true };
+    const { p, file, release } = await heldBack(ctx, phone, "pt-BR");
+    try {
+        const screen = async () => Image.fromPng(Buffer.from(await p.page.screenshot({ type: "png" })));
+        const before = drawnBox(await screen());
+        await release();
+        await p.firstFrame("the first frame on a phone after its still", [3 * WIN_W, 3 * WIN_H]);
+        await p.settle(p.at([0, 0, WIN_W, WIN_H]), p.inputs());
+        const after = drawnBox(await screen());
+        check(before && after && before.every((v, i) => Math.abs(v - after[i]) <= 2),
+              `on a 390x844 phone the still covers ${before}, the window ${after}`);
+        return `${files.length} stills, each the first frame it stands for; commas in pt-BR; ` +
+               `on a phone ${file} in the window's place ${after}`;
+    } finally {
+        await closeHeld(ctx, p);
+    }
+}
+
+function differing(a, b) {
+    let n = 0;
+    for (let i = 0; i < a.rgb.length; i += 3)
+        if (a.rgb[i] !== b.rgb[i] || a.rgb[i + 1] !== b.rgb[i + 1] || a.rgb[i + 2] !== b.rgb[i + 2])
+            ++n;
+    return n;
 }
 
 const TABLETS = [
@@ -1301,6 +1421,7 @@ const SCENARIOS = [
     ["reader, first visit", scenarioReaderFirstVisit, "devtools"],
     ["reader, lengths and stature", scenarioReaderLengths, "devtools"],
     ["reader, buttons pressed", scenarioReaderPresses, "devtools"],
+    ["stills of the first frame", scenarioStills, "devtools"],
 ];
 const NEEDS = {
     language: "the browser's language set by the suite",
