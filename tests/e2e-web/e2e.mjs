@@ -1263,7 +1263,9 @@ async function scenarioReaderFirstVisit(ctx) {
     const tree = await p.reader();
     for (const header of ["Medida", "Comprimento"])
         check(tree.some((n) => n.role === "columnheader" && n.name === header), `no column "${header}"`);
-    check(tree.some((n) => n.name === "Carregando o Quelmira…"), "no loading notice beside the lengths");
+    // The notice, or over the still its hint line with the download's progress.
+    const loading = /^(Carregando o Quelmira…|Baixando: \d+ %|Preparando…)$/;
+    check(tree.some((n) => loading.test(n.name)), "no loading notice beside the lengths");
     await release();
     await p.firstFrame("the window's first frame");
     await waitFor(async () => (await p.reader()).some((n) => n.role === "button"), WAIT_SECONDS,
