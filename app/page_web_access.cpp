@@ -21,6 +21,15 @@
 
 using emscripten::val;
 
+// The page's side of the mirror, in page_web_access.js: its one listener
+// for the mirrored controls and Qt's own elements kept out of a reader's
+// way (false on a page without the element), and the page's stale rows
+// dropped.
+extern "C" {
+bool quelmira_prepare_page();
+void quelmira_drop_stale_rows();
+}
+
 namespace {
 
 // What each mirrored control becomes in the page.
@@ -61,6 +70,8 @@ void setText(val element, const std::string &text)
         element.set("textContent", text);
 }
 
+// Every attribute the mirror writes goes through here, written only when it
+// differs too.
 void setAttribute(val element, const std::string &name, const std::string &value)
 {
     const val now = element.call<val>("getAttribute", name);
@@ -72,7 +83,7 @@ val make(const char *tag, const char *role)
 {
     val element = val::global("document").call<val>("createElement", std::string(tag));
     if (role)
-        element.call<void>("setAttribute", std::string("role"), std::string(role));
+        setAttribute(element, "role", role);
     return element;
 }
 
@@ -156,20 +167,20 @@ void Mirror::add(QAccessibleInterface *iface, int parent)
         : make(kind == Kind::Button ? "button" : "div", nullptr);
     switch (kind) {
     case Kind::Button:
-        element.call<void>("setAttribute", std::string("type"), std::string("button"));
-        element.call<void>("setAttribute", std::string("data-no"), std::to_string(index));
+        setAttribute(element, "type", "button");
+        setAttribute(element, "data-no", std::to_string(index));
         break;
     case Kind::Spin:
-        element.call<void>("setAttribute", std::string("role"), std::string("spinbutton"));
+        setAttribute(element, "role", "spinbutton");
         // A reader's user steps it with the arrow and page keys where the
         // reader has put the focus, on the element, not on the canvas.
-        element.call<void>("setAttribute", std::string("tabindex"), std::string("0"));
-        element.call<void>("setAttribute", std::string("data-no"), std::to_string(index));
+        setAttribute(element, "tabindex", "0");
+        setAttribute(element, "data-no", std::to_string(index));
         break;
     case Kind::Length:
         break;
     case Kind::Picture:
-        element.call<void>("setAttribute", std::string("role"), std::string("img"));
+        setAttribute(element, "role", "img");
         break;
     case Kind::Container:
     case Kind::Text:
@@ -207,7 +218,7 @@ val Mirror::tableOf(int panel)
     val table = m_root.call<val>("querySelector", "table[data-painel=\"" + name + "\"]");
     if (table.isNull()) {
         table = make("table", "table");
-        table.call<void>("setAttribute", std::string("data-painel"), name);
+        setAttribute(table, "data-painel", name);
         const val header = m_root.call<val>("querySelector", std::string("tr[data-cabecalho]"));
         if (!header.isNull())
             table.call<void>("appendChild", header.call<val>("cloneNode", true));
@@ -230,7 +241,7 @@ val Mirror::rowFor(QObject *label, int panel)
     val row = table.call<val>("querySelector", "tr[data-rotulo=\"" + name + "\"]");
     if (row.isNull()) {
         row = make("tr", "row");
-        row.call<void>("setAttribute", std::string("data-rotulo"), name);
+        setAttribute(row, "data-rotulo", name);
         row.call<void>("appendChild", make("th", "rowheader"));
         row.call<void>("appendChild", make("td", "cell"));
         table.call<void>("appendChild", row);
@@ -421,94 +432,6 @@ void Mirror::step(int index, int key)
     QCoreApplication::sendEvent(target, &release);
 }
 
-// The one listener for every button and spin button of the page's element
-// (its look is the page's own), and Qt's own page elements kept out of a
-// reader's way:
-// - Qt 6.8 adds a hidden English "Enable Screen Reader" button: with our
-//   mirror in place its elements would never be updated, so it stays out of
-//   sight and out of the readers' tree;
-// - its canvas is contenteditable, for the clipboard's events, which sends
-//   a reader into its focus mode there: it stays focusable, by a click or
-//   by Qt, but not editable;
-// - its keyboard field (which raises a device's on-screen keyboard) would
-//   be an unnamed entry in the tab order: it is left out of both, and is
-//   in the tree only while it holds the focus, named after Qt's focused
-//   control then.
-EM_JS(bool, preparePage, (), {
-    var raiz = document.getElementById("acesso");
-    if (!raiz)
-        return false;
-    // What a reader's element hands to the program may move Qt's focus, and
-    // with it the page's to Qt's keyboard field (a step, a view switched):
-    // the reader's focus stays where the reader put it.
-    var mantem = function (alvo, chamada) {
-        var tinha = document.activeElement === alvo;
-        chamada();
-        if (tinha && document.activeElement !== alvo && raiz.contains(alvo))
-            alvo.focus();
-    };
-    raiz.addEventListener("click", function (evento) {
-        var alvo = evento.target.closest ? evento.target.closest("[data-no]") : null;
-        if (!alvo || !raiz.contains(alvo))
-            return;
-        evento.preventDefault();
-        evento.stopPropagation();
-        mantem(alvo, function () { _quelmira_acesso_press(Number(alvo.getAttribute("data-no"))); });
-    });
-    var passos = { ArrowUp: 0, ArrowDown: 1, PageUp: 2, PageDown: 3 };
-    raiz.addEventListener("keydown", function (evento) {
-        var alvo = evento.target.closest ? evento.target.closest('[role="spinbutton"][data-no]') : null;
-        if (!alvo || !raiz.contains(alvo) || !(evento.key in passos) || evento.ctrlKey || evento.altKey || evento.metaKey)
-            return;
-        evento.preventDefault();
-        evento.stopPropagation();
-        mantem(alvo, function () { _quelmira_acesso_step(Number(alvo.getAttribute("data-no")), passos[evento.key]); });
-    });
-    var campo = function (e) {
-        e.tabIndex = -1;
-        e.setAttribute("aria-hidden", "true");
-        e.addEventListener("focus", function () { e.removeAttribute("aria-hidden"); });
-        e.addEventListener("blur", function () { e.setAttribute("aria-hidden", "true"); });
-    };
-    // Qt 6.8 keeps its windows in a shadow root of the screen's element,
-    // where neither the page's selectors nor its observer reach: each
-    // shadow root found is watched too.
-    var vigiadas = [];
-    var esconde = function (no) {
-        if ((no.nodeType !== 1 && no.nodeType !== 11) || raiz.contains(no))
-            return;
-        var todos = no.querySelectorAll("*");
-        var lista = no.nodeType === 1 ? [no] : [];
-        for (var i = 0; i < todos.length; ++i)
-            lista.push(todos[i]);
-        lista.forEach(function (e) {
-            if (e.tagName === "BUTTON" && e.textContent.trim() === "Enable Screen Reader") {
-                e.style.display = "none";
-                e.setAttribute("aria-hidden", "true");
-                e.tabIndex = -1;
-            } else if (e.tagName === "CANVAS" && e.isContentEditable) {
-                e.contentEditable = "false";
-                e.tabIndex = -1;
-            } else if (e.tagName === "INPUT" && e["data-qinputcontext"] !== undefined && e.tabIndex !== -1) {
-                campo(e);
-            }
-            if (e.shadowRoot)
-                vigia(e.shadowRoot);
-        });
-    };
-    var vigia = function (alvo) {
-        if (vigiadas.indexOf(alvo) >= 0)
-            return;
-        vigiadas.push(alvo);
-        new MutationObserver(function (mudancas) {
-            mudancas.forEach(function (m) { m.addedNodes.forEach(esconde); });
-        }).observe(alvo, { childList: true, subtree: true });
-        esconde(alvo);
-    };
-    vigia(document.body);
-    return true;
-});
-
 // Qt's keyboard field carries the name of what takes the keys.
 void nameKeyboardField(QObject *focus)
 {
@@ -525,15 +448,6 @@ void nameKeyboardField(QObject *focus)
     }
 }
 
-// The page's tables as they came, without what the program has no control
-// for any more.
-EM_JS(void, dropStaleRows, (), {
-    var velhos = document.querySelectorAll("#acesso [data-painel], #acesso [data-rotulo]");
-    for (var i = 0; i < velhos.length; ++i)
-        if (!("quelmiraNo" in velhos[i]))
-            velhos[i].remove();
-});
-
 // Accessibility on, and the windows already shown mirrored; from then on
 // every window as it shows, and every change as Qt raises it.
 void Mirror::start()
@@ -548,7 +462,7 @@ void Mirror::start()
         if (window->isVisible())
             if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window))
                 addWindow(window, iface);
-    dropStaleRows();
+    quelmira_drop_stale_rows();
     connect(qApp, &QGuiApplication::focusObjectChanged, this, nameKeyboardField);
     nameKeyboardField(QGuiApplication::focusObject());
 }
@@ -601,7 +515,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quelmira_acesso_press(int index)
 
 void Page::MirrorAccessibility(QApplication *app)
 {
-    if (!preparePage())
+    if (!quelmira_prepare_page())
         return;
 
     mirror = new Mirror(app);

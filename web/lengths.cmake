@@ -4,8 +4,10 @@
 # mirrors them once it runs (app/page_web_access.cpp takes these rows over).
 # The lengths come from the model itself (web/lengths.cpp, run under node).
 #
+# The elements' look (STYLE) goes in with them.
+#
 # cmake -DFORM=princfrm.ui -DNODE=<node> -DRUNNER=run-node.cjs -DTOOL=site_lengths.js
-#       -DTEMPLATE=acesso.html.in -DOUT=acesso.html -P lengths.cmake
+#       -DTEMPLATE=acesso.html.in -DSTYLE=acesso.css -DOUT=acesso.html -P lengths.cmake
 
 cmake_minimum_required(VERSION 3.21)
 
@@ -100,4 +102,5 @@ endforeach()
 if(TABLES STREQUAL "")
     message(FATAL_ERROR "${FORM}: no estimate labels found")
 endif()
+file(READ "${STYLE}" STYLE)
 configure_file("${TEMPLATE}" "${OUT}" @ONLY)
