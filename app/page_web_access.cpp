@@ -72,11 +72,12 @@ void setText(val element, const std::string &text)
 
 // Every attribute the mirror writes goes through here, written only when it
 // differs too.
-void setAttribute(val element, const std::string &name, const std::string &value)
+void setAttribute(val element, const char *name, const std::string &value)
 {
-    const val now = element.call<val>("getAttribute", name);
+    const val key(name);
+    const val now = element.call<val>("getAttribute", key);
     if (now.isNull() || now.as<std::string>() != value)
-        element.call<void>("setAttribute", name, value);
+        element.call<void>("setAttribute", key, value);
 }
 
 val make(const char *tag, const char *role)
