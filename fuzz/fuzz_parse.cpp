@@ -4,7 +4,7 @@
 // fitting 32 bits (a two's-complement pattern); nothing after.
 // The input bytes are tried as UTF-8 and as UTF-16.
 
-#include "tadvspinedit.h"
+#include "parsevalue.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -42,7 +42,7 @@ std::optional<int> expectedValue(const QString &text)
 void check(const QString &text, const char *as)
 {
     int value = 0x5a5a5a5a;
-    const bool parsed = TAdvSpinEdit::ParseValue(text, &value);
+    const bool parsed = ParseValue(text, &value);
     const std::optional<int> expected = expectedValue(text);
     if (parsed != expected.has_value() || (parsed && value != *expected)) {
         std::fprintf(stderr, "ParseValue(%s text \"%s\"): %s %d, expected %s %d\n", as,
@@ -51,7 +51,7 @@ void check(const QString &text, const char *as)
         std::abort();
     }
     // A null out-pointer is allowed and changes nothing in the verdict.
-    if (TAdvSpinEdit::ParseValue(text, nullptr) != parsed)
+    if (ParseValue(text, nullptr) != parsed)
         std::abort();
 }
 

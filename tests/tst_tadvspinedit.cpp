@@ -1,6 +1,7 @@
 // The stature spin editor: reading and writing Value, its change events,
 // keys, the key filter, leaving the field, and the arrow buttons.
 
+#include "parsevalue.h"
 #include "regional.h"
 #include "tadvspinedit.h"
 
@@ -244,7 +245,7 @@ void TestTAdvSpinEdit::parse()
     QFETCH(int, value);
 
     int got = 12345;
-    QCOMPARE(TAdvSpinEdit::ParseValue(text, &got), parses);
+    QCOMPARE(ParseValue(text, &got), parses);
     if (parses)
         QCOMPARE(got, value);
 
@@ -267,18 +268,18 @@ void TestTAdvSpinEdit::parseRoundTrips()
     for (qint32 n : numbers) {
         const QString spaces(int(rng.bounded(3)), QLatin1Char(' '));
         int v = 0;
-        QVERIFY(TAdvSpinEdit::ParseValue(spaces + QString::number(n), &v));
+        QVERIFY(ParseValue(spaces + QString::number(n), &v));
         QCOMPARE(v, n);
         const QString hex = QString::number(quint32(n), 16);
-        QVERIFY(TAdvSpinEdit::ParseValue(spaces + QLatin1Char('$') + hex, &v));
+        QVERIFY(ParseValue(spaces + QLatin1Char('$') + hex, &v));
         QCOMPARE(v, n);
-        QVERIFY(TAdvSpinEdit::ParseValue(QLatin1Char('$') + hex.toUpper(), &v));
+        QVERIFY(ParseValue(QLatin1Char('$') + hex.toUpper(), &v));
         QCOMPARE(v, n);
         // One more digit leaves the 32-bit range (or the text stays a valid
         // smaller number only when it was zero).
         if (n != 0) {
-            QVERIFY(!TAdvSpinEdit::ParseValue(QLatin1Char('$') + hex + QString(8 - hex.size() + 1, QLatin1Char('0')), &v));
-            QVERIFY(!TAdvSpinEdit::ParseValue(QString::number(n) + QStringLiteral("0000000000"), &v));
+            QVERIFY(!ParseValue(QLatin1Char('$') + hex + QString(8 - hex.size() + 1, QLatin1Char('0')), &v));
+            QVERIFY(!ParseValue(QString::number(n) + QStringLiteral("0000000000"), &v));
         }
     }
 }
@@ -289,14 +290,14 @@ void TestTAdvSpinEdit::parseHugeTexts()
     int v = 0;
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!TAdvSpinEdit::ParseValue(QString(n, QLatin1Char('7')), &v));
-    QVERIFY(!TAdvSpinEdit::ParseValue(QString(n, QLatin1Char(' ')), &v));
-    QVERIFY(!TAdvSpinEdit::ParseValue(QLatin1Char('$') + QString(n, QLatin1Char('F')), &v));
-    QVERIFY(TAdvSpinEdit::ParseValue(QString(n, QLatin1Char('0')) + QStringLiteral("42"), &v));
+    QVERIFY(!ParseValue(QString(n, QLatin1Char('7')), &v));
+    QVERIFY(!ParseValue(QString(n, QLatin1Char(' ')), &v));
+    QVERIFY(!ParseValue(QLatin1Char('$') + QString(n, QLatin1Char('F')), &v));
+    QVERIFY(ParseValue(QString(n, QLatin1Char('0')) + QStringLiteral("42"), &v));
     QCOMPARE(v, 42);
-    QVERIFY(TAdvSpinEdit::ParseValue(QString(n, QLatin1Char(' ')) + QStringLiteral("-42"), &v));
+    QVERIFY(ParseValue(QString(n, QLatin1Char(' ')) + QStringLiteral("-42"), &v));
     QCOMPARE(v, -42);
-    QVERIFY(TAdvSpinEdit::ParseValue(QLatin1Char('$') + QString(n, QLatin1Char('0')) + QStringLiteral("1"), &v));
+    QVERIFY(ParseValue(QLatin1Char('$') + QString(n, QLatin1Char('0')) + QStringLiteral("1"), &v));
     QCOMPARE(v, 1);
     QVERIFY2(clock.elapsed() < 2000, "parsing must stay linear");
 }
@@ -869,7 +870,7 @@ void TestTAdvSpinEdit::hugePasteAndOddText()
     QCOMPARE(f.spin.Text().size(), pasted.size());
     QCOMPARE(f.changes.count(), 1);
     int parsed = 0;
-    QCOMPARE(f.spin.Value(), TAdvSpinEdit::ParseValue(pasted, &parsed) ? parsed : 140);
+    QCOMPARE(f.spin.Value(), ParseValue(pasted, &parsed) ? parsed : 140);
 
     // Steps, leaving and typing over the whole text still work.
     QTest::keyClick(f.edit(), Qt::Key_Up);

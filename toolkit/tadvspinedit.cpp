@@ -1,21 +1,20 @@
 #include "tadvspinedit.h"
 
-#include "regional.h"
+#include "parsevalue.h"
+#include "spinkeys.h"
+#include "spinlineedit.h"
 #include "tcontrol.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 
-#include <functional>
 #include <limits>
 
 namespace {
@@ -25,159 +24,6 @@ const int RepeatDelayMs = 400;
 const int RepeatIntervalMs = 100;
 
 int beeps = 0;
-
-// Focus that goes to a popup (the context menu) or away with the whole
-// window (another program was activated) has not left the input.
-bool leavesInput(Qt::FocusReason reason)
-{
-    return reason != Qt::ActiveWindowFocusReason
-        && reason != Qt::PopupFocusReason
-        && reason != Qt::MenuBarFocusReason;
-}
-
-bool isControlChar(QChar c)
-{
-    return c.unicode() < 0x20 || c.unicode() == 0x7f;
-}
-
-// Ctrl and Ctrl+Shift never insert text into a line edit (apart from
-// formatting characters): such a key stands for a control character,
-// like Ctrl+V does on every keyboard.
-bool isControlChord(const QKeyEvent *event)
-{
-    const Qt::KeyboardModifiers m = event->modifiers() & ~Qt::KeypadModifier;
-    return m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::ShiftModifier);
-}
-
-// Whether one typed character may reach the text. The separators are read
-// now, so that a change of the regional settings applies at once.
-bool acceptedChar(QChar c)
-{
-    if (c == QChar::CarriageReturn)
-        return false;
-    if (c == Regional::DateSeparator() || c == Regional::TimeSeparator())
-        return false;
-    if (isControlChar(c))
-        return true;
-    const char16_t u = c.unicode();
-    if ((u >= u'0' && u <= u'9') || u == u'+' || u == u'-')
-        return true;
-    return c == Regional::DecimalSeparator() || c == Regional::ThousandSeparator();
-}
-
-bool acceptedText(const QString &text)
-{
-    for (QChar c : text) {
-        if (!acceptedChar(c))
-            return false;
-    }
-    return true;
-}
-
-// The text field: filters typed characters, turns arrow and page keys into
-// steps, and tells its owner when the focus leaves.
-class SpinLineEdit : public QLineEdit
-{
-public:
-    explicit SpinLineEdit(QWidget *parent)
-        : QLineEdit(parent)
-    {
-        // An on-screen keyboard offers digits and the separators.
-        setInputMethodHints(Qt::ImhFormattedNumbersOnly | Qt::ImhNoPredictiveText);
-    }
-
-    std::function<void(int key)> onStepKey;
-    std::function<void()> onRefused;
-    std::function<void()> onLeave;
-    std::function<bool()> autoSelect;
-    std::function<bool()> returnIsTab;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        switch (event->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            event->accept();
-            if (onStepKey)
-                onStepKey(event->key());
-            return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            event->accept();
-            if (returnIsTab && returnIsTab())
-                focusNextChild();
-            else
-                refuse();
-            return;
-        default:
-            break;
-        }
-        const QString text = event->text();
-        if (!text.isEmpty() && !acceptedKeyText(event, text)) {
-            event->accept();
-            refuse();
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
-    }
-
-    void inputMethodEvent(QInputMethodEvent *event) override
-    {
-        if (event->commitString().isEmpty() || acceptedText(event->commitString())) {
-            QLineEdit::inputMethodEvent(event);
-            return;
-        }
-        refuse();
-        QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
-        QLineEdit::inputMethodEvent(&withoutCommit);
-        event->accept();
-    }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        // A line edit selects everything when tabbed into; without AutoSelect
-        // the caret and selection stay as they were.
-        const Qt::FocusReason reason = event->reason();
-        const bool selectsAll = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-            || reason == Qt::ShortcutFocusReason;
-        if (selectsAll && autoSelect && !autoSelect()) {
-            QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
-            QLineEdit::focusInEvent(&plain);
-            return;
-        }
-        QLineEdit::focusInEvent(event);
-    }
-
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QLineEdit::focusOutEvent(event);
-        if (onLeave && leavesInput(event->reason()))
-            onLeave();
-    }
-
-private:
-    void refuse()
-    {
-        if (onRefused)
-            onRefused();
-    }
-
-    static bool acceptedKeyText(const QKeyEvent *event, const QString &text)
-    {
-        if (isControlChord(event)) {
-            // Ctrl+M types a carriage return, which is refused like Enter.
-            for (QChar c : text) {
-                if (c.category() == QChar::Other_Format || c == QChar::CarriageReturn)
-                    return false;
-            }
-            return true;
-        }
-        return acceptedText(text);
-    }
-};
 
 } // namespace
 
@@ -429,66 +275,9 @@ TAdvSpinEdit::~TAdvSpinEdit()
     d = nullptr;
 }
 
-bool TAdvSpinEdit::ParseValue(const QString &text, int *value)
-{
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && text.at(i) == u' ')
-        ++i;
-    if (i == n)
-        return false;
-
-    qint64 result = 0;
-    if (text.at(i) == u'$') {
-        ++i;
-        if (i == n)
-            return false;
-        quint64 bits = 0;
-        for (; i < n; ++i) {
-            const char16_t c = text.at(i).unicode();
-            int digit;
-            if (c >= u'0' && c <= u'9')
-                digit = c - u'0';
-            else if (c >= u'a' && c <= u'f')
-                digit = c - u'a' + 10;
-            else if (c >= u'A' && c <= u'F')
-                digit = c - u'A' + 10;
-            else
-                return false;
-            bits = bits * 16 + quint64(digit);
-            if (bits > 0xffffffffu)
-                return false;
-        }
-        // The 32 bits are a two's-complement pattern.
-        result = bits >= 0x80000000u ? qint64(bits) - 0x100000000LL : qint64(bits);
-    } else {
-        bool negative = false;
-        if (text.at(i) == u'+' || text.at(i) == u'-') {
-            negative = text.at(i) == u'-';
-            ++i;
-        }
-        if (i == n)
-            return false;
-        const qint64 limit = negative ? 2147483648LL : 2147483647LL;
-        qint64 magnitude = 0;
-        for (; i < n; ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (c < u'0' || c > u'9')
-                return false;
-            magnitude = magnitude * 10 + (c - u'0');
-            if (magnitude > limit)
-                return false;
-        }
-        result = negative ? -magnitude : magnitude;
-    }
-    if (value)
-        *value = int(result);
-    return true;
-}
-
 bool TAdvSpinEdit::AcceptsText(const QString &text)
 {
-    return acceptedText(text);
+    return SpinKeys::acceptedText(text);
 }
 
 int TAdvSpinEdit::beepCount()

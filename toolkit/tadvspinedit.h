@@ -119,10 +119,6 @@ public:
     // field hands its focus on to it and is given its keys.
     QLineEdit *editor() const;
 
-    // Reads a whole number the way Value does; false when the text does not
-    // hold one (the caller then falls back to MinValue).
-    static bool ParseValue(const QString &text, int *value);
-
     // Whether every character of text may be typed into an editor now.
     static bool AcceptsText(const QString &text);
 
