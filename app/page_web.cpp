@@ -59,9 +59,10 @@ void AskKeyboardFor(QObject *focus)
     }
 }
 
-// The page shows the window's still (or its notice) beneath Qt's canvas
-// until the program says its first frame is there. The paint event comes
-// in the frame's callback; a zero timer runs once the frame is on the canvas.
+// Once the first frame is on the canvas: the readers' mirror is built, and
+// the page, which shows the window's still (or its notice) beneath Qt's
+// canvas until then, is told. The paint event comes in the frame's
+// callback; a zero timer runs once the frame is on the canvas.
 class TellFirstFrame : public QObject
 {
 public:
@@ -73,6 +74,7 @@ protected:
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             qApp->removeEventFilter(this);
             QTimer::singleShot(0, [] {
+                Page::StartMirror();
                 emscripten_run_script("if (typeof quelmiraPronto === 'function') quelmiraPronto();");
             });
             deleteLater();

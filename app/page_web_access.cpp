@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -468,28 +467,6 @@ void Mirror::start()
     nameKeyboardField(QGuiApplication::focusObject());
 }
 
-// The mirror is built once the first window's first frame is on the page,
-// not on its way: the page's own tables give the first frame's lengths
-// meanwhile.
-// The paint event comes in the frame's callback, and a zero timer runs
-// after it, once the frame has been put on the canvas.
-class AfterFirstFrame : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            qApp->removeEventFilter(this);
-            QTimer::singleShot(0, mirror, &Mirror::start);
-            deleteLater();
-        }
-        return false;
-    }
-};
-
 void onAccessibilityEvent(QAccessibleEvent *event)
 {
     if (mirror)
@@ -520,5 +497,10 @@ void Page::MirrorAccessibility(QApplication *app)
         return;
 
     mirror = new Mirror(app);
-    app->installEventFilter(new AfterFirstFrame(app));
+}
+
+void Page::StartMirror()
+{
+    if (mirror)
+        mirror->start();
 }

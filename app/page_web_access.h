@@ -11,10 +11,14 @@ class QApplication;
 
 namespace Page {
 
-// Turns accessibility on and mirrors every window into the page's element
-// "acesso" (nothing happens on a page without one), from just after the
-// first window's first frame; the page's own tables of lengths there are
-// taken over, row by row. Call before the first window shows.
+// Readies the mirror of every window in the page's element "acesso"
+// (nothing happens on a page without one). Call before the first window
+// shows.
 void MirrorAccessibility(QApplication *app);
+
+// Turns accessibility on and builds the mirror: once the first window's
+// first frame is on the page, not on its way, since the page's own tables
+// give the first frame's lengths meanwhile and are taken over row by row.
+void StartMirror();
 
 } // namespace Page

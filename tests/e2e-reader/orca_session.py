@@ -128,6 +128,10 @@ def missing_tools():
 
 _libc = ctypes.CDLL(None, use_errno=True)
 
+# The window suites' way to end a child.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from harness import _stop  # noqa: E402
+
 
 # The desktop's processes run ahead of the machine's other work where the
 # user may raise them (root): Qt hands a key on to the program when the
@@ -142,26 +146,6 @@ def _die_with_parent():
     try:
         os.setpriority(os.PRIO_PROCESS, 0, PRIORITY)
     except OSError:
-        pass
-
-
-def _stop(proc, grace=3.0):
-    """Ends one child by its pid: TERM, then KILL after the grace time."""
-    if proc is None or proc.poll() is not None:
-        return
-    try:
-        os.kill(proc.pid, signal.SIGTERM)
-        proc.wait(timeout=grace)
-    except subprocess.TimeoutExpired:
-        try:
-            os.kill(proc.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        try:
-            proc.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            pass
-    except ProcessLookupError:
         pass
 
 
@@ -187,7 +171,7 @@ class Program:
             return ""
 
     def stop(self):
-        _stop(self.proc)
+        _stop(self.proc, grace=3.0)
 
 
 class OrcaSession:
@@ -398,7 +382,7 @@ class OrcaSession:
             p.stop()
         self.programs = []
         for proc in reversed(self._procs):
-            _stop(proc)
+            _stop(proc, grace=3.0)
         self._procs = []
         if self.workdir:
             self._end_marked()
