@@ -106,20 +106,9 @@ _COMMAND = re.compile(r"(?P<edge>vvvvv|\^\^\^\^\^) CONSUME ATSPI_KEY_PRESSED_EVE
 _DISPATCHED = re.compile(r"SPEECH DISPATCHER: Speaking '(?P<text>.*)'\s*$")
 
 
-class Failure(Exception):
-    """A check or a wait that did not hold."""
-
-
-def wait_for(predicate, timeout, what, interval=0.05):
-    """Polls predicate until it returns a true value; fails after timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise Failure("timed out after %.0f s waiting for %s" % (timeout, what))
-        time.sleep(interval)
+# The window suites' failure, wait and way to end a child.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from harness import Failure, _stop, wait_for  # noqa: E402,F401
 
 
 def missing_tools():
@@ -127,10 +116,6 @@ def missing_tools():
 
 
 _libc = ctypes.CDLL(None, use_errno=True)
-
-# The window suites' way to end a child.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import _stop  # noqa: E402
 
 
 # The desktop's processes run ahead of the machine's other work where the
