@@ -184,10 +184,10 @@ run-web: web
 
 # The browser suite's driver, from its lockfile; the browsers are Debian's.
 web-driver: deps-web
-	@cd tests/e2e-web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null
+	@cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null
 
 # The model's tests as WebAssembly under the root's node, then the site in
-# this machine's Chromium, Firefox ESR and WebKit (tests/e2e-web).
+# this machine's Chromium, Firefox ESR and WebKit (tests/web).
 test-web: web web-driver
 	cd $(WEB_BUILD) && $(CURDIR)/scripts/web-root ctest --output-on-failure -j $(JOBS) -L node
 	cd $(WEB_BUILD) && ctest --output-on-failure -L browser

@@ -12,10 +12,10 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { chromium, puppeteer, serve } from "../tests/e2e-web/browsers.mjs";
+import { chromium, puppeteer, serve } from "../tests/web/browsers.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const hook = fs.readFileSync(path.join(here, "../tests/e2e-web/firstframe.js"), "utf8");
+const hook = fs.readFileSync(path.join(here, "../tests/web/firstframe.js"), "utf8");
 const ROUNDS = Number(process.env.BENCH_ROUNDS || 5);
 
 // What the main thread did up to the first frame: the time of the samples

@@ -8,7 +8,7 @@
 // context of its own (no cache, no service worker), in turns A B A B;
 // medians are reported. BENCH_ROUNDS (default 10) sets the rounds. The first
 // frame is the window's whole picture put on its canvas
-// (tests/e2e-web/firstframe.js), in ms after the page began to load.
+// (tests/web/firstframe.js), in ms after the page began to load.
 // web/serve sends the files compressed, as static hosts do.
 //
 // Then a phone's first visit, BENCH_PHONE_ROUNDS (default 3) times each:
@@ -35,11 +35,11 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
-import { chromium, puppeteer, serve } from "../tests/e2e-web/browsers.mjs";
-import { Image } from "../tests/e2e-web/image.mjs";
+import { chromium, puppeteer, serve } from "../tests/web/browsers.mjs";
+import { Image } from "../tests/web/image.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const hook = fs.readFileSync(path.join(here, "../tests/e2e-web/firstframe.js"), "utf8");
+const hook = fs.readFileSync(path.join(here, "../tests/web/firstframe.js"), "utf8");
 
 const MiB = 1024 * 1024;
 const FIRST_FRAME_GOAL = 1.10;

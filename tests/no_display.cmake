@@ -1,6 +1,6 @@
 # Runs PROGRAM where the window system cannot be started and expects one plain
 # line on stderr and exit code 1: no Qt abort, no core dump, no other output.
-# A screen missing on a running X server needs one: tests/e2e/robustness.py.
+# A screen missing on a running X server needs one: tests/x11/robustness.py.
 #   cmake -DPROGRAM=<path> [-DEMULATOR="<command line>"] -P no_display.cmake
 
 set(expected "quelmira: cannot open the display; run it inside a graphical session.\n")

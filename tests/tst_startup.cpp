@@ -1,6 +1,6 @@
 // The program's own start-up, as main() runs it: Qt's texts in Portuguese
 // (or English when the translation is not installed), and where the window
-// is placed on screens of any size. Real screens: tests/e2e/robustness.
+// is placed on screens of any size. Real screens: tests/x11/robustness.
 
 #include "princfrm.h"
 #include "startup.h"

@@ -15,7 +15,7 @@
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
-import { chromium, puppeteer, serve } from "../tests/e2e-web/browsers.mjs";
+import { chromium, puppeteer, serve } from "../tests/web/browsers.mjs";
 
 const DENSITIES = [1, 2, 3];
 const SEPARATORS = { virgula: "pt-BR", ponto: "en-US" };

@@ -1,4 +1,4 @@
-"""Scenarios of the real-window suite (tests/e2e/run) for what real
+"""Scenarios of the real-window suite (tests/x11/run) for what real
 desktops throw at the program: stray command-line arguments, small and
 scaled screens, a screen that does not exist. The small screen is a second
 Xvfb, 640x480."""

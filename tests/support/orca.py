@@ -1,8 +1,8 @@
 """A private headless desktop with the Orca screen reader speaking, for
 tests that check what a blind user hears.
 
-    import sys; sys.path.insert(0, "tests/e2e-reader")
-    from orca_session import OrcaSession, Failure
+    import sys; sys.path.insert(0, "tests/support")
+    from orca import OrcaSession, Failure
 
     with OrcaSession(locale="pt_BR.UTF-8") as s:   # starts everything
         p = s.start_program(["./build/quelmira"])  # same display, bus, locale
@@ -107,7 +107,6 @@ _DISPATCHED = re.compile(r"SPEECH DISPATCHER: Speaking '(?P<text>.*)'\s*$")
 
 
 # The window suites' failure, wait and way to end a child.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from harness import Failure, _stop, wait_for  # noqa: E402,F401
 
 

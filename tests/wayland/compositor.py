@@ -24,8 +24,6 @@ import tempfile
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-
 import harness  # noqa: E402
 from harness import WIN_H, WIN_W, Failure, Image, _die_with_parent, _stop, wait_for  # noqa: E402
 from rfb import LEFT_BUTTON, RfbClient, RfbError  # noqa: E402
