@@ -80,20 +80,6 @@ function textFloorSite(floor) {
 // window is centred on it: page pixels.
 const UP_BUTTON_ON_PHONE = ([w, h]) => [Math.max(0, (w - 750) >> 1) + 48 + 48 + 49 - 8,
                                         Math.max(0, (h - 570) >> 1) + 36 + 112 + 7];
-// The box of what is not the page's background in a screen's picture.
-function windowBox(image) {
-    const bg = image.pixel(0, 0);
-    let left = image.width, top = image.height, right = -1, bottom = -1;
-    for (let y = 0; y < image.height; ++y)
-        for (let x = 0; x < image.width; ++x) {
-            const p = image.pixel(x, y);
-            if (p[0] !== bg[0] || p[1] !== bg[1] || p[2] !== bg[2]) {
-                left = Math.min(left, x); right = Math.max(right, x);
-                top = Math.min(top, y); bottom = Math.max(bottom, y);
-            }
-        }
-    return right < 0 ? null : [left, top, right - left + 1, bottom - top + 1];
-}
 
 function median(values) {
     const v = [...values].sort((a, b) => a - b);
@@ -225,7 +211,7 @@ async function phoneVisit(browser, address, compressed) {
         // Settled: the program's own picture on the screen before the tap.
         const settledPng = frames.filter((f) => f.at - origin > frame && f.at - origin <= tapped).pop()?.png;
         const settled = settledPng && Image.fromPng(settledPng);
-        const box = settled && windowBox(settled);
+        const box = settled && settled.drawnBox();
         const same = (f) => f.image.width === settled.width && f.image.height === settled.height;
         await recorded(cdp, frames, (f) => f.at - origin > tapped && box
                        && differsIn(f.image ??= Image.fromPng(f.png), settled, box, STEPPED_LABEL));

@@ -9,6 +9,7 @@ signal)."""
 
 import ctypes
 import ctypes.util
+import json
 import os
 import shutil
 import signal
@@ -19,40 +20,35 @@ import tempfile
 import time
 import zlib
 
+import xvfb
+
 SCREEN_W, SCREEN_H = 1280, 1024
-WIN_W, WIN_H = 750, 570
-WIN_X, WIN_Y = (SCREEN_W - WIN_W) // 2, (SCREEN_H - WIN_H) // 2
 TITLE = "Quelmira"
 
-# Boxes in window coordinates (left, top, width, height), from the layout.
-CLOSE_GLYPH = (4, 4, 21, 21)
-MIN_GLYPH = (4, 29, 21, 21)
-HELP_GLYPH = (681, 4, 21, 21)
-INFO_GLYPH = (681, 29, 21, 21)
-GRIP = (4, 56, 21, 508)
-TITLE_LINE = (42, 7, 621, 17)
-HINT_LINE = (48, 545, 609, 18)
-BUTTON_EM_PE = (680, 520, 67, 22)
-BUTTON_ASSENTADO = (680, 544, 67, 22)
-BANNER = (171, 235, 360, 100)
-PANEL_EM_PE = (48, 36, 609, 497)
-PANEL_SENTADO = (45, 35, 613, 501)
-# The white page field that either panel or the banner fills.
-PAGE = (43, 30, 620, 512)
-# The stature inputs; their caret blinks, so page comparisons leave them out.
-INPUT_EM_PE = (PANEL_EM_PE[0] + 48, PANEL_EM_PE[1] + 112, 49, 26)
-INPUT_SENTADO = (PANEL_SENTADO[0] + 52, PANEL_SENTADO[1] + 444, 49, 26)
-INPUTS = (INPUT_EM_PE, INPUT_SENTADO)
 
+def _boxes():
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "boxes.json")) as f:
+        return json.load(f)
+
+
+# Boxes in window coordinates (left, top, width, height), from the layout
+# (boxes.json, which the browser suite reads too).
+_B = _boxes()
+WIN_W, WIN_H = _B["window"]
+WIN_X, WIN_Y = (SCREEN_W - WIN_W) // 2, (SCREEN_H - WIN_H) // 2
+CLOSE_GLYPH, MIN_GLYPH, HELP_GLYPH, INFO_GLYPH, GRIP, TITLE_LINE, HINT_LINE = (
+    tuple(_B[k]) for k in ("close_glyph", "min_glyph", "help_glyph", "info_glyph", "grip",
+                           "title_line", "hint_line"))
+BUTTON_EM_PE, BUTTON_ASSENTADO = tuple(_B["button_em_pe"]), tuple(_B["button_assentado"])
+BANNER = tuple(_B["banner"])
+PANEL_EM_PE, PANEL_SENTADO = tuple(_B["panel_em_pe"]), tuple(_B["panel_sentado"])
+# The white page field that either panel or the banner fills.
+PAGE = tuple(_B["page"])
+# The stature inputs; their caret blinks, so page comparisons leave them out.
+INPUT_EM_PE, INPUT_SENTADO = tuple(_B["input_em_pe"]), tuple(_B["input_sentado"])
+INPUTS = (INPUT_EM_PE, INPUT_SENTADO)
 # A few estimate labels of the standing panel, in panel coordinates.
-STANDING_LABELS = {
-    "RotoLabel1": (102, 138, 17, 48),
-    "RotoLabel6": (178, 336, 17, 41),
-    "RotoLabel11": (324, 40, 51, 17),
-    "RotoLabel10": (515, 114, 17, 47),
-    "RotoLabelVe2": (348, 84, 35, 17),
-    "RotoLabelVe9": (224, 445, 41, 17),
-}
+STANDING_LABELS = {k: tuple(v) for k, v in _B["standing_labels"].items()}
 
 FRAME_TONE = (50, 128, 151)
 GREY = (128, 128, 128)
@@ -133,6 +129,15 @@ def wait_for(predicate, timeout, what, interval=0.03):
         if time.monotonic() >= deadline:
             raise Failure("timed out after %.1f s waiting for %s" % (timeout, what))
         time.sleep(interval)
+
+
+def read_log(path):
+    """A child's log as text so far; empty when it has written none."""
+    try:
+        with open(path, "r", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
 
 
 def missing_tools(wm=None):
@@ -502,7 +507,7 @@ class Display:
     """A private Xvfb, 1280x1024x24 unless told another size; bare, or with
     the window manager wm."""
 
-    def __init__(self, workdir, wm=None, first=90, last=199, size=(SCREEN_W, SCREEN_H)):
+    def __init__(self, workdir, wm=None, size=(SCREEN_W, SCREEN_H)):
         self.size = size
         self.proc = None
         self.wm = wm
@@ -510,23 +515,12 @@ class Display:
         self.desktop = WINDOW_MANAGERS[wm] if wm else BARE_SERVER
         self.wm_proc = None
         self.helper_procs = []
-        self.name = None
         self.conn = None
-        for n in range(first, last + 1):
-            if self._held(n):
-                continue
-            log = open(os.path.join(workdir, "xvfb-%d.log" % n), "wb")
-            proc = subprocess.Popen(
-                ["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % size,
-                 "-nolisten", "tcp", "-noreset"],
-                stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=_die_with_parent)
-            log.close()
-            if self._ready(proc, ":%d" % n, size):
-                self.proc, self.name = proc, ":%d" % n
-                break
-            _stop(proc)
-        if self.proc is None:
-            raise Failure("could not start Xvfb on any display from :%d to :%d" % (first, last))
+        with open(os.path.join(workdir, "xvfb.log"), "ab") as log:
+            try:
+                self.proc, self.name = xvfb.start(size, log, preexec_fn=_die_with_parent)
+            except (xvfb.XvfbError, OSError) as e:
+                raise Failure("could not start Xvfb: %s" % e)
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("XAUTHORITY", None)
         # A session has its bus, shared by the desktop and the program.
@@ -578,39 +572,6 @@ class Display:
             out = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False)
             return "window id #" in out
         wait_for(running, desktop.start_seconds, "%s to manage the screen" % self.wm, interval=0.05)
-
-    @staticmethod
-    def _held(n):
-        """Whether a running server holds display n. A lock left by a server
-        that was killed is no obstacle: Xvfb takes such a number over."""
-        try:
-            with open("/tmp/.X%d-lock" % n) as f:
-                pid = int(f.read().strip())
-        except (OSError, ValueError):
-            return False
-        try:
-            os.kill(pid, 0)
-        except ProcessLookupError:
-            return False
-        except PermissionError:
-            pass
-        return True
-
-    @staticmethod
-    def _ready(proc, name, size):
-        deadline = time.monotonic() + 10
-        env = dict(os.environ, DISPLAY=name)
-        env.pop("XAUTHORITY", None)
-        while time.monotonic() < deadline:
-            if proc.poll() is not None:
-                return False  # lost the race for this number
-            if os.path.exists("/tmp/.X11-unix/X" + name[1:]):
-                r = subprocess.run(["xdotool", "getdisplaygeometry"], env=env,
-                                   capture_output=True, text=True, timeout=5)
-                if r.returncode == 0:
-                    return r.stdout.split() == [str(size[0]), str(size[1])]
-            time.sleep(0.05)
-        return False
 
     def close(self):
         if self.conn:
@@ -777,6 +738,9 @@ class Program:
         else:
             self.display.xdotool("windowfocus", "--sync", self.window)
 
+    def gone(self):
+        return window_info(self.display, self.window) is None
+
     def mapped(self):
         info = window_info(self.display, self.window)
         return info is not None and info[4]
@@ -848,11 +812,7 @@ class Program:
         _stop(self.proc)
 
     def log(self):
-        try:
-            with open(self.log_path, "r", errors="replace") as f:
-                return f.read()
-        except OSError:
-            return ""
+        return read_log(self.log_path)
 
 
 def wait_shot_change(program, box, before, timeout=5, masks=()):
@@ -889,6 +849,108 @@ def settle(program, box, timeout=5, masks=()):
             program.sync()
         return s if ok else None
     return wait_for(still, timeout, "the picture to settle", interval=0.05)
+
+
+class Driver:
+    """The driver of the desktop scenarios (scenarios.py) on an X server:
+    input through xdotool, the window's state from the server and its
+    window manager."""
+
+    def __init__(self, session, path, args=(), env=None, start_seconds=15, activation_seconds=5):
+        self.session, self.path, self.args, self.env = session, path, args, env
+        self.start_seconds, self.activation_seconds = start_seconds, activation_seconds
+        self.display = session.display
+        desktop = self.display.desktop
+        # Where the window manager keeps a moved window on the screen, a
+        # jump far beyond it would leave the pointer off the press point.
+        self.far_jump = ((200, 150) if desktop.keeps_on_screen else (700, 600)), (-200, -150)
+
+    def start(self, focus=True):
+        p = self.session.start_program(self.path, self.args, self.env)
+        p.wait_window(self.start_seconds)
+        if focus:
+            p.focus()
+            wait_for(lambda: p.shot((BUTTON_EM_PE[0] + 3, BUTTON_EM_PE[1] + 3, 1, 1)).pixel(0, 0)
+                     == FRAME_TONE, self.activation_seconds,
+                     "the first activation to recolour the view buttons")
+        return p
+
+    def pointer_to(self, x, y):
+        return self.display.move_pointer(x, y)
+
+    def press(self, button):
+        self.display.xdotool("mousedown", button)
+
+    def release(self, button):
+        self.display.xdotool("mouseup", button)
+
+    def move_begun(self, p):
+        """The program moves the window (or asks its window manager to) at
+        each motion from the press point on."""
+
+    def barrier(self, p):
+        p.quiet()
+
+    def size_hints(self, p):
+        return size_hints(self.display, p.window)
+
+    def watch_shrink(self, p):
+        """The exit animation's sizes, from the window's structure events."""
+        d = self.display
+        x0, y0, w0, h0 = p.geometry()
+        allowed, ends = tick_sizes(w0, h0)
+        # A window manager may keep a floating window above a size of its own.
+        mw, mh = d.desktop.floating_minimum
+        allowed |= {(max(w, mw), max(h, mh)) for w, h in allowed}
+        d.conn.watch(p.window)
+
+        def shrank(where):
+            events = d.conn.events()
+            sizes = [(e[3], e[4]) for e in events if e[0] == "configure"]
+            # Under a window manager only its notices give the place on the screen.
+            places = {(e[1], e[2]) for e in events if e[0] == "configure" and (e[5] or not d.wm)}
+            # A tiling window manager places its floating windows itself, and
+            # its notices may give the place of its own frame.
+            check(places <= {(x0, y0)} or not d.desktop.keeps_place,
+                  "%s: the window moved while shrinking: %r" % (where, places))
+            # A window manager applies each size a while after the program
+            # asked for it: the last steps, asked for just before the close,
+            # may be gone with the window before they are applied. The steps
+            # it did apply come in order and without gaps, but where it
+            # applies only the latest of the sizes asked for since its last
+            # frame.
+            shown = ends
+            if d.wm:
+                seen = [n for n, e in enumerate(ends) if e in sizes]
+                shown = ends[:seen[-1] + 1] if seen else []
+                if d.desktop.skips_sizes:
+                    shown = [e for e in shown if e in sizes]
+            check((sizes or not shown) and set(sizes) <= allowed,
+                  "%s: sizes %r are not steps of the shrinking" % (where, sizes))
+            it = iter(sizes)
+            check(all(any(s == e for s in it) for e in shown),
+                  "%s: the sizes %r skip steps of %r" % (where, sizes, shown))
+            check(("destroy",) in events, "%s: the window was not destroyed" % where)
+            return len(ends)
+        return shrank
+
+
+def tick_sizes(w, h):
+    """The sizes the exit animation passes through: after each width step
+    and after each height step, down to the final 10-pixel width."""
+    steps, ends = set(), []
+    while True:
+        w = max(0, w - 125)
+        steps.add((w, h))
+        h = max(0, h - 75)
+        steps.add((w, h))
+        if w <= 10:
+            ends.append((10, h))
+            steps.add((10, h))
+            return steps, ends
+        ends.append((w, h))
+
+
 
 
 class Session:

@@ -56,7 +56,6 @@ import re
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 
@@ -107,7 +106,8 @@ _DISPATCHED = re.compile(r"SPEECH DISPATCHER: Speaking '(?P<text>.*)'\s*$")
 
 
 # The window suites' failure, wait and way to end a child.
-from harness import Failure, _stop, wait_for  # noqa: E402,F401
+from harness import Failure, _stop, read_log, wait_for  # noqa: E402,F401
+import xvfb  # noqa: E402
 
 
 def missing_tools():
@@ -148,11 +148,7 @@ class Program:
         return self.proc.poll() is None
 
     def log(self):
-        try:
-            with open(self.log_path, "r", errors="replace") as f:
-                return f.read()
-        except OSError:
-            return ""
+        return read_log(self.log_path)
 
     def stop(self):
         _stop(self.proc, grace=3.0)
@@ -262,23 +258,13 @@ class OrcaSession:
                  os.path.join(self.env["LOCPATH"], self.locale), timeout=120)
 
     def _start_display(self):
-        read_end, write_end = os.pipe()
-        try:
-            log = open(os.path.join(self.workdir, "xvfb.log"), "ab")
-            proc = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % self.screen,
-                 "-nolisten", "tcp", "-noreset"],
-                stdin=subprocess.DEVNULL, stdout=log, stderr=log, pass_fds=(write_end,),
-                preexec_fn=_die_with_parent, env=self.env)
-            log.close()
-            self._procs.append(proc)
-        finally:
-            os.close(write_end)
-        with os.fdopen(read_end, "rb") as f:
-            number = f.readline().decode().strip()
-        if not number:
-            raise Failure("Xvfb did not start (xvfb.log: %s)" % self._log_tail("xvfb.log"))
-        self.display = ":" + number
+        with open(os.path.join(self.workdir, "xvfb.log"), "ab") as log:
+            try:
+                proc, self.display = xvfb.start(self.screen, log, env=self.env,
+                                                preexec_fn=_die_with_parent)
+            except xvfb.XvfbError as e:
+                raise Failure("%s (xvfb.log: %s)" % (e, self._log_tail("xvfb.log")))
+        self._procs.append(proc)
         self.env["DISPLAY"] = self.display
 
     def _start_bus(self):
@@ -350,6 +336,13 @@ class OrcaSession:
                 return " | ".join(f.read().strip().splitlines()[-lines:])
         except OSError:
             return "(no log)"
+
+    def save_failure_logs(self, folder="reader-failures"):
+        """After a failure: the session's logs into folder, under the current one."""
+        dest = os.path.abspath(folder)
+        shutil.rmtree(dest, ignore_errors=True)
+        self.save_logs(dest)
+        print("      Orca's debug log and the others saved in %s" % dest)
 
     def save_logs(self, dest):
         """Copies the session's logs (Orca's debug log, the daemons', the

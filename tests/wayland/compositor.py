@@ -19,10 +19,8 @@ import select
 import shutil
 import socket
 import subprocess
-import sys
 import tempfile
 import threading
-import time
 
 import harness  # noqa: E402
 from harness import WIN_H, WIN_W, Failure, Image, _die_with_parent, _stop, wait_for  # noqa: E402
@@ -52,10 +50,11 @@ SWAY_CONFIGS = {
 DEFAULT_SWAY_CONFIG = "/etc/sway/config"
 
 # The view buttons' fill, grey before the first activation and in the frame
-# tone after it, is what the window is first found by: 65 x 20 pixels of one
-# colour at (681, 521) in the window, the same again 24 pixels lower.
-BUTTON_FILL = (681, 521, 65, 20)
-BUTTON_STEP = 24
+# tone after it, is what the window is first found by: the button inside
+# its one-pixel edge, the same again one button lower.
+_b = harness.BUTTON_EM_PE
+BUTTON_FILL = (_b[0] + 1, _b[1] + 1, _b[2] - 2, _b[3] - 2)
+BUTTON_STEP = harness.BUTTON_ASSENTADO[1] - _b[1]
 
 
 # The system's own Python, which has the D-Bus bindings (python3-gi) that
@@ -131,6 +130,9 @@ class Compositor:
     name = None
     # Whether it tells where each window is (only sway does, through its IPC).
     reports_windows = False
+    # Whether the program still gets the keys while the compositor moves its
+    # window (GNOME's and KDE's take them, to move it by the arrow keys).
+    keys_reach_a_moving_window = False
 
     def __init__(self):
         self.size = (SCREEN_W, SCREEN_H)
@@ -189,11 +191,7 @@ class Compositor:
         return proc
 
     def log(self, name):
-        try:
-            with open(os.path.join(self.workdir, name), "r", errors="replace") as f:
-                return f.read()
-        except OSError:
-            return ""
+        return harness.read_log(os.path.join(self.workdir, name))
 
     def close(self):
         if self.input:
@@ -234,6 +232,7 @@ class Sway(Compositor):
     client connected to it: with our configuration or with sway's own."""
 
     reports_windows = True
+    keys_reach_a_moving_window = True
 
     def __init__(self, config="floating"):
         self.config_name = config
@@ -509,9 +508,8 @@ class Mutter(Compositor):
             if line[:1] == ["node"]:
                 return agent, int(line[1])
             _stop(agent)
-            time.sleep(0.3)
             return None
-        agent, node = wait_for(agent_ready, 20, "mutter's remote desktop session")
+        agent, node = wait_for(agent_ready, 20, "mutter's remote desktop session", interval=0.3)
         self.input = _AgentInput(agent)
         # A frame waiting for a busy reader is dropped for the next one: what
         # the suite reads is the screen as it is now, not a queue of old ones.
@@ -727,18 +725,14 @@ class Program(harness.Program):
                 shown = self.finder.shows_at(self.display.grab(), *rect.rect[:2])
                 return rect.rect if shown in (None, True) else None
             return self.locate()
-        deadline = time.monotonic() + 2
-        while True:
-            found = agreed()
-            if found:
-                return found
-            if time.monotonic() > deadline:
-                if not self.display.reports_windows:
-                    raise Failure("the window is not on the screen")
-                rect, pixels = self.state(), self.locate()
-                raise Failure("the window is not where sway says: %s %r, pixels at %r"
-                              % ("floating at" if rect.floating else "tile", rect.rect, pixels))
-            time.sleep(0.05)
+        try:
+            return wait_for(agreed, 2, "the window's place", interval=0.05)
+        except Failure:
+            if not self.display.reports_windows:
+                raise Failure("the window is not on the screen")
+            rect, pixels = self.state(), self.locate()
+            raise Failure("the window is not where sway says: %s %r, pixels at %r"
+                          % ("floating at" if rect.floating else "tile", rect.rect, pixels))
 
     def pos(self):
         return self.geometry()[:2]
@@ -752,6 +746,25 @@ class Program(harness.Program):
     def sync(self):
         """Nothing to wait for: the compositor's screen holds only whole
         frames of the program, as it committed them."""
+
+    # The keys the scenarios press, by their X11 names.
+    KEYSYMS = {"Up": 0xFF52, "Down": 0xFF54, "Prior": 0xFF55, "Next": 0xFF56, "End": 0xFF57,
+               "BackSpace": 0xFF08, "ctrl": 0xFFE3, "shift": 0xFFE1}
+
+    def key(self, *names):
+        """Keys by name, "ctrl+a" held together."""
+        keys = self.display.input
+        for name in names:
+            *held, last = name.split("+")
+            for m in held:
+                keys.keysym(self.KEYSYMS[m], True)
+            keys.key(self.KEYSYMS.get(last) or ord(last))
+            for m in reversed(held):
+                keys.keysym(self.KEYSYMS[m], False)
+
+    def type(self, text):
+        for char in text:
+            self.display.input.key(ord(char))
 
     def click(self, wx, wy):
         x, y, _, _ = self.geometry()

@@ -10,7 +10,7 @@
 // The site is served on a free loopback port, as `make run-web` serves it.
 // Each scenario starts from a fresh page; one that needs what a browser's
 // driver lacks (touch in WebKit) is skipped there, and says so. Failures
-// leave a screenshot in e2e-web-failures/ (under the current folder).
+// leave a screenshot in web-failures/ (under the current folder).
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -37,35 +37,22 @@ const LOADED_HOOK = `document.addEventListener("DOMContentLoaded", () => {
 });`;
 
 const PAGE_W = 1280, PAGE_H = 1024;
-const WIN_W = 750, WIN_H = 570;
+// The window's size and boxes (window coordinates: left, top, width,
+// height), shared with the desktop suites.
+const BOXES = JSON.parse(fs.readFileSync(path.join(here, "..", "support", "boxes.json"), "utf8"));
+const [WIN_W, WIN_H] = BOXES.window;
 const ROLLED_W = 29;
-
-// Boxes in window coordinates (left, top, width, height), from the layout.
-const CLOSE_GLYPH = [4, 4, 21, 21];
-const MIN_GLYPH = [4, 29, 21, 21];
-const INFO_GLYPH = [681, 29, 21, 21];
-const GRIP = [4, 56, 21, 508];
-const TITLE_LINE = [42, 7, 621, 17];
-const BUTTON_EM_PE = [680, 520, 67, 22];
-const BUTTON_ASSENTADO = [680, 544, 67, 22];
-const PANEL_EM_PE = [48, 36, 609, 497];
-const PAGE = [43, 30, 620, 512];
-const INPUT_EM_PE = [PANEL_EM_PE[0] + 48, PANEL_EM_PE[1] + 112, 49, 26];
-const INPUT_SENTADO = [45 + 52, 35 + 444, 49, 26];
+const { close_glyph: CLOSE_GLYPH, min_glyph: MIN_GLYPH, info_glyph: INFO_GLYPH, grip: GRIP,
+        title_line: TITLE_LINE, hint_line: HINT_LINE, button_em_pe: BUTTON_EM_PE,
+        button_assentado: BUTTON_ASSENTADO, panel_em_pe: PANEL_EM_PE, page: PAGE,
+        input_em_pe: INPUT_EM_PE, input_sentado: INPUT_SENTADO } = BOXES;
 // The inputs' carets blink: page comparisons leave them out.
 const INPUTS = [INPUT_EM_PE, INPUT_SENTADO];
 // The up button: the upper half of the button column at the input's right end.
 const UP_BUTTON = [INPUT_EM_PE[0] + INPUT_EM_PE[2] - 12, INPUT_EM_PE[1] + 3, 9, 8];
 // A few estimate labels of the standing panel, in panel coordinates; the
 // horizontal ones show the decimal separator upright.
-const STANDING_LABELS = {
-    RotoLabel1: [102, 138, 17, 48],
-    RotoLabel6: [178, 336, 17, 41],
-    RotoLabel11: [324, 40, 51, 17],
-    RotoLabel10: [515, 114, 17, 47],
-    RotoLabelVe2: [348, 84, 35, 17],
-    RotoLabelVe9: [224, 445, 41, 17],
-};
+const STANDING_LABELS = BOXES.standing_labels;
 const UPRIGHT_LABELS = ["RotoLabel11", "RotoLabelVe2", "RotoLabelVe9"];
 
 const FIRST_FRAME_SECONDS = 20;
@@ -96,24 +83,6 @@ async function waitFor(predicate, seconds, what) {
         if (Date.now() > end)
             throw new Failure(`timed out after ${seconds} s waiting for ${what}`);
     }
-}
-
-// The box of everything drawn on the page's background (its top-left
-// pixel's colour) in a screenshot: the window.
-function drawnBox(shot) {
-    const bg = shot.pixel(0, 0);
-    let left = shot.width, top = shot.height, right = -1, bottom = -1;
-    for (let y = 0; y < shot.height; ++y)
-        for (let x = 0; x < shot.width; ++x) {
-            const p = shot.pixel(x, y);
-            if (p[0] !== bg[0] || p[1] !== bg[1] || p[2] !== bg[2]) {
-                left = Math.min(left, x);
-                right = Math.max(right, x);
-                top = Math.min(top, y);
-                bottom = Math.max(bottom, y);
-            }
-        }
-    return right < 0 ? null : [left, top, right - left + 1, bottom - top + 1];
 }
 
 // ---- the browsers ----
@@ -249,7 +218,7 @@ class Page {
 
     // The window's box, in the page's screenshot pixels.
     async drawn() {
-        return drawnBox(await this.shot());
+        return (await this.shot()).drawnBox();
     }
 
     // The page's own texts: null where there is no such element (or no page yet).
@@ -881,7 +850,7 @@ async function scenarioPhone(ctx) {
               `${where} the window's picture is ${drawnAt} pixels for ${onScreen.map(Math.round)} on the screen`);
         // What the screen shows, in its own pixels.
         const screen = Image.fromPng(Buffer.from(await p.page.screenshot({ type: "png" })));
-        const seen = drawnBox(screen);
+        const seen = screen.drawnBox();
         const [w, h] = [k * WIN_W * scale, k * WIN_H * scale];
         check(seen && seen[0] > 0 && seen[1] > 0 && seen[0] + seen[2] < screen.width && seen[1] + seen[3] < screen.height,
               `${where} the screen shows the window's ${seen}, not all of it in ${screen.width}x${screen.height}`);
@@ -916,7 +885,6 @@ async function scenarioPhone(ctx) {
 // the program runs. Gives the page, the still it shows (its file and
 // picture, the window's box masked where a blinking caret or the progress
 // may differ), and a release that lets the program come.
-const HINT_LINE = [48, 545, 609, 18];
 async function heldBack(ctx, viewport, language) {
     const browser = language === ctx.browser.language ? ctx.browser
         : await new Browser(ctx.browser.kind, language).launch();
@@ -976,13 +944,13 @@ async function scenarioStills(ctx) {
             await p.firstFrame(`the first frame after the still, ${where}`, [k * WIN_W, k * WIN_H]);
             const live = await p.settle(p.at([0, 0, WIN_W, WIN_H]), masks);
             if (!live.equals(still)) {
-                fs.mkdirSync("e2e-web-failures", { recursive: true });
+                fs.mkdirSync("web-failures", { recursive: true });
                 for (const [name, image] of [["still", still], ["frame", live]])
-                    fs.writeFileSync(path.join("e2e-web-failures", `${ctx.browser.kind}-${file}-${name}.png`),
+                    fs.writeFileSync(path.join("web-failures", `${ctx.browser.kind}-${file}-${name}.png`),
                                      image.toPng());
             }
             check(live.equals(still), `${where} the program's first frame differs from its still ` +
-                  `in ${differing(still, live)} pixels (both in e2e-web-failures/)`);
+                  `in ${differing(still, live)} pixels (both in web-failures/)`);
             check(!(await p.tab.evaluate(() => document.getElementById("quadro"))),
                   `${where} the still is still in the page under the program`);
             labelsOf[file] = Object.fromEntries(UPRIGHT_LABELS.map((name) => {
@@ -1005,11 +973,11 @@ async function scenarioStills(ctx) {
     const { p, file, release } = await heldBack(ctx, phone, "pt-BR");
     try {
         const screen = async () => Image.fromPng(Buffer.from(await p.page.screenshot({ type: "png" })));
-        const before = drawnBox(await screen());
+        const before = (await screen()).drawnBox();
         await release();
         await p.firstFrame("the first frame on a phone after its still", [3 * WIN_W, 3 * WIN_H]);
         await p.settle(p.at([0, 0, WIN_W, WIN_H]), p.inputs());
-        const after = drawnBox(await screen());
+        const after = (await screen()).drawnBox();
         check(before && after && before.every((v, i) => Math.abs(v - after[i]) <= 2),
               `on a 390x844 phone the still covers ${before}, the window ${after}`);
         return `${files.length} stills, each the first frame it stands for; commas in pt-BR; ` +
@@ -1438,8 +1406,8 @@ async function saveFailure(ctx, name) {
         const last = ctx.browser.opened[ctx.browser.opened.length - 1];
         if (!last)
             return null;
-        fs.mkdirSync("e2e-web-failures", { recursive: true });
-        const file = path.join("e2e-web-failures", `${ctx.browser.kind}-${name.replace(/ /g, "-")}.png`);
+        fs.mkdirSync("web-failures", { recursive: true });
+        const file = path.join("web-failures", `${ctx.browser.kind}-${name.replace(/ /g, "-")}.png`);
         fs.writeFileSync(file, (await last.tab.shot()).toPng());
         return file;
     } catch {

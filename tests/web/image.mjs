@@ -98,6 +98,24 @@ export class Image {
         return part;
     }
 
+    // The box of everything drawn on the background (the top-left pixel's
+    // colour): in a screenshot of the page, the window; null when nothing is.
+    drawnBox() {
+        const bg = this.pixel(0, 0);
+        let left = this.width, top = this.height, right = -1, bottom = -1;
+        for (let y = 0; y < this.height; ++y)
+            for (let x = 0; x < this.width; ++x) {
+                const p = this.pixel(x, y);
+                if (p[0] !== bg[0] || p[1] !== bg[1] || p[2] !== bg[2]) {
+                    left = Math.min(left, x);
+                    right = Math.max(right, x);
+                    top = Math.min(top, y);
+                    bottom = Math.max(bottom, y);
+                }
+            }
+        return right < 0 ? null : [left, top, right - left + 1, bottom - top + 1];
+    }
+
     count(predicate) {
         let n = 0;
         for (let p = 0; p < this.width * this.height; ++p)
