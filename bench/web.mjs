@@ -35,7 +35,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
-import { chromium, puppeteer, serve } from "../tests/web/browsers.mjs";
+import { BOXES, chromium, puppeteer, serve } from "../tests/web/browsers.mjs";
 import { Image } from "../tests/web/image.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -78,8 +78,11 @@ function textFloorSite(floor) {
 
 // The up button of the standing input on the phone's page, where the
 // window is centred on it: page pixels.
-const UP_BUTTON_ON_PHONE = ([w, h]) => [Math.max(0, (w - 750) >> 1) + 48 + 48 + 49 - 8,
-                                        Math.max(0, (h - 570) >> 1) + 36 + 112 + 7];
+const [WIN_W, WIN_H] = BOXES.window;
+const UP_BUTTON_ON_PHONE = ([w, h]) => {
+    const [x, y, width] = BOXES.input_em_pe;
+    return [Math.max(0, (w - WIN_W) >> 1) + x + width - 8, Math.max(0, (h - WIN_H) >> 1) + y + 7];
+};
 
 function median(values) {
     const v = [...values].sort((a, b) => a - b);
@@ -167,13 +170,15 @@ async function recorded(cdp, frames, test) {
 // Whether two recorded frames differ in a box given in window pixels
 // (the window at box, of the settled frame's size on the screen).
 function differsIn(a, b, windowBox, [x, y, w, h]) {
-    const k = windowBox[2] / 750;
+    const k = windowBox[2] / WIN_W;
     const part = [windowBox[0] + Math.floor(k * x), windowBox[1] + Math.floor(k * y), Math.ceil(k * w), Math.ceil(k * h)];
     return !a.crop(part).equals(b.crop(part));
 }
 // An estimate label that changes from 140 to 141 cm (RotoLabel11, upright,
 // far from the input's blinking caret), in window pixels.
-const STEPPED_LABEL = [48 + 324, 36 + 40, 51, 17];
+const [PANEL_X, PANEL_Y] = BOXES.panel_em_pe;
+const [LABEL_X, LABEL_Y, LABEL_W, LABEL_H] = BOXES.standing_labels.RotoLabel11;
+const STEPPED_LABEL = [PANEL_X + LABEL_X, PANEL_Y + LABEL_Y, LABEL_W, LABEL_H];
 
 // A phone's first visit: when the window's picture is on the screen as it
 // stays (the screen recording compared with the settled frame), the

@@ -15,11 +15,11 @@
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
-import { chromium, puppeteer, serve } from "../tests/web/browsers.mjs";
+import { BOXES, chromium, puppeteer, serve } from "../tests/web/browsers.mjs";
 
 const DENSITIES = [1, 2, 3];
 const SEPARATORS = { virgula: "pt-BR", ponto: "en-US" };
-const WIN_W = 750, WIN_H = 570;
+const [WIN_W, WIN_H] = BOXES.window;
 
 // The capture: the first whole picture of the window put on a canvas,
 // encoded in the page, and decoded again to compare.

@@ -860,6 +860,7 @@ class Driver:
         self.session, self.path, self.args, self.env = session, path, args, env
         self.start_seconds, self.activation_seconds = start_seconds, activation_seconds
         self.display = session.display
+        self.screen = self.display.size
         desktop = self.display.desktop
         # Where the window manager keeps a moved window on the screen, a
         # jump far beyond it would leave the pointer off the press point.
@@ -893,6 +894,13 @@ class Driver:
 
     def size_hints(self, p):
         return size_hints(self.display, p.window)
+
+    def raise_window(self, p, others, at):
+        """Activates the window as its taskbar button does, and waits until
+        the window manager has raised it above the others."""
+        p.focus()
+        wait_for(lambda: all(self.display.conn.above(p.window, o.window) for o in others), 5,
+                 "the window manager to raise the activated window")
 
     def watch_shrink(self, p):
         """The exit animation's sizes, from the window's structure events."""

@@ -61,9 +61,9 @@ def _alarm(signum, frame):
 def run(chosen, call, failures, save_screen, programs, after=None, seconds=SCENARIO_SECONDS):
     """Runs chosen, a list of (number, name, scenario): call(scenario)
     returns its one-line detail. On a failure save_screen(path) saves the
-    screen into the folder failures (under the current one) and the output
-    of programs() is shown; after() runs after each scenario. Returns
-    (passed, failed, skipped)."""
+    screen into the folder failures (under the current one; none without
+    save_screen) and the output of programs() is shown; after() runs after
+    each scenario. Returns (passed, failed, skipped)."""
     passed = failed = skipped = 0
     _alarm.seconds = seconds
     signal.signal(signal.SIGALRM, _alarm)
@@ -92,6 +92,8 @@ def run(chosen, call, failures, save_screen, programs, after=None, seconds=SCENA
             failed += 1
             print("FAIL  %d %s: %s" % (n, name, detail), flush=True)
             try:
+                if save_screen is None:
+                    raise LookupError("nothing to save the screen")
                 os.makedirs(failures, exist_ok=True)
                 shot = os.path.abspath(os.path.join(failures, name.replace(" ", "-") + ".png"))
                 save_screen(shot)

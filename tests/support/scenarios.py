@@ -21,6 +21,10 @@ small driver:
     driver.watch_shrink(p)      before the close glyph: a function that
                                 checks the exit animation's sizes once the
                                 window is gone, or a Skip saying why not
+    driver.raise_window(p, others, at)
+                                raises p above the others, as its taskbar
+                                button or a click at the window point at does
+    driver.screen               the screen's size
 
 and a program as harness.Program has it: geometry(), shot(box, masks),
 click(x, y), key(*names), type(text), quiet(), wait_exit(seconds),
@@ -403,3 +407,43 @@ def scenario_close(driver):
     if unchecked:
         results.append("the shrinking not checked: %s" % unchecked)
     return "; ".join(results)
+
+
+# ---- two windows ----
+
+def drag_by_grip(driver, p, dx, dy):
+    """Drags the window by its grip strip and waits until it has moved."""
+    x0, y0 = window_pos(p)
+    gx, gy = x0 + center(GRIP)[0], y0 + center(GRIP)[1]
+    driver.pointer_to(gx, gy)
+    driver.press(1)
+    try:
+        driver.move_begun(p)
+        driver.pointer_to(gx + dx // 2, gy + dy // 2)
+        driver.pointer_to(gx + dx, gy + dy)
+        wait_for(lambda: window_pos(p) == (x0 + dx, y0 + dy), 5,
+                 "the window to follow its grip by %d,%d" % (dx, dy))
+    finally:
+        driver.release(1)
+
+
+def scenario_two_windows(driver):
+    windows = [driver.start(), driver.start()]
+    # Side by side, the first at the screen's left edge, the second at its
+    # right; the second, above the first, goes first. Each is raised at a
+    # part of it that shows then (its left side for the first, its right
+    # side for the second) and that does nothing.
+    places = ((0, (35, 300)), (driver.screen[0] - WIN_W, (720, 300)))
+    for p, (left, at) in reversed(list(zip(windows, places))):
+        driver.raise_window(p, [o for o in windows if o is not p], at)
+        drag_by_grip(driver, p, left - window_pos(p)[0], 0)
+    for n, (p, (_, at)) in enumerate(zip(windows, places), 1):
+        # Raised, the whole window shows: "Assentado" at its bottom right answers.
+        driver.raise_window(p, [o for o in windows if o is not p], at)
+        check(p.geometry()[2:] == (WIN_W, WIN_H), "window %d is %dx%d, expected %dx%d"
+              % ((n,) + p.geometry()[2:] + (WIN_W, WIN_H)))
+        standing = page(p)
+        p.click(*center(BUTTON_ASSENTADO))
+        wait_shot_change(p, PAGE, standing, masks=INPUTS)
+        p.check_running()
+    return "two %dx%d windows side by side, \"Assentado\" clicked in each" % (WIN_W, WIN_H)

@@ -1,6 +1,8 @@
 // What the browser suite and the browser bench share: the site served on
-// loopback as `make run-web` serves it, and Debian's Chromium as both drive it.
+// loopback as `make run-web` serves it, Debian's Chromium as both drive it,
+// and the window's size and boxes.
 import { spawn } from "node:child_process";
+import fs from "node:fs";
 import path from "node:path";
 import readline from "node:readline";
 import { fileURLToPath } from "node:url";
@@ -9,6 +11,11 @@ import puppeteer from "puppeteer-core";
 export { puppeteer };
 
 const here = path.dirname(fileURLToPath(import.meta.url));
+
+// The window's size and its boxes in window pixels (left, top, width,
+// height), as the desktop suites read them.
+export const BOXES = JSON.parse(fs.readFileSync(path.join(here, "..", "support", "boxes.json"),
+                                                "utf8"));
 
 // Serves a site folder on a free loopback port; gone with this process.
 export async function serve(site) {

@@ -14,7 +14,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { serve } from "./browsers.mjs";
+import { BOXES, serve } from "./browsers.mjs";
 import { Image } from "./image.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -37,9 +37,6 @@ const LOADED_HOOK = `document.addEventListener("DOMContentLoaded", () => {
 });`;
 
 const PAGE_W = 1280, PAGE_H = 1024;
-// The window's size and boxes (window coordinates: left, top, width,
-// height), shared with the desktop suites.
-const BOXES = JSON.parse(fs.readFileSync(path.join(here, "..", "support", "boxes.json"), "utf8"));
 const [WIN_W, WIN_H] = BOXES.window;
 const ROLLED_W = 29;
 const { close_glyph: CLOSE_GLYPH, min_glyph: MIN_GLYPH, info_glyph: INFO_GLYPH, grip: GRIP,
