@@ -1,6 +1,7 @@
 """The desktop scenarios written once, for every window system that runs
-the program's real window (tests/x11/run, tests/wayland/run), against a
-small driver:
+the program's real window (tests/x11/run, tests/wayland/run, and Wine's
+tests/wine/e2e), against a small driver (harness.Driver for X11, Wayland
+in tests/wayland/run):
 
     driver.start()              a fresh run, painted, activated, the standing
                                 input with the keys; returns its program
@@ -16,11 +17,13 @@ small driver:
                                 sent so far has been handled and what it
                                 did painted (it may show the banner and
                                 take it away again)
-    driver.size_hints(p)        the window's (minimum, maximum) size, or a
-                                Skip when the window system does not tell
+    driver.size_hints(p)        the window's (minimum, maximum) size, or
+                                raises Skip where the window system does
+                                not tell
     driver.watch_shrink(p)      before the close glyph: a function that
                                 checks the exit animation's sizes once the
-                                window is gone, or a Skip saying why not
+                                window is gone; or raises Skip saying why
+                                it cannot
     driver.raise_window(p, others, at)
                                 raises p above the others, as its taskbar
                                 button or a click at the window point at does
