@@ -208,10 +208,10 @@ void TstDfisicos::tabelaDeProporcoes()
     QVERIFY2(t, "not in the table");
 
     QCOMPARE(QLatin1String(p.Codigo), QLatin1String(c.nome));
-    QCOMPARE(QLatin1String(p.Decimal), QLatin1String(t->decimal));
-    QVERIFY(p.Estimativa == c.variavel);
     QVERIFY2(pertoDoProduto(140, *t, c.texto140), "the text at 140 is not the table's product");
     QVERIFY2(pertoDoProduto(210, *t, c.texto210), "the text at 210 is not the table's product");
+    QCOMPARE(QLatin1String(p.Decimal), QLatin1String(t->decimal));
+    QVERIFY(p.Estimativa == c.variavel);
 
     Estatura = 140;
     CalculaEstimativas();
