@@ -178,7 +178,8 @@ void TstDfisicos::variaveisComecamEmZero()
     }
 }
 
-// This test's codes and the table's are the same 35, each once.
+// The table holds 35 codes, each one of this test's, once; that each of
+// this test's is in the table, its row of tabelaDeProporcoes checks.
 void TstDfisicos::codigosDaTabela()
 {
     QCOMPARE(int(std::size(proporcoesDaTabela)), NumEstimativas);
@@ -188,8 +189,6 @@ void TstDfisicos::codigosDaTabela()
             vezes += std::strcmp(c.nome, p.codigo) == 0 ? 1 : 0;
         QVERIFY2(vezes == 1, p.codigo);
     }
-    for (const Codigo &c : codigos)
-        QVERIFY2(naTabela(c.nome), c.nome);
 }
 
 void TstDfisicos::tabelaDeProporcoes_data()
