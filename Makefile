@@ -1,4 +1,7 @@
-# Entry points for developers and CI. Every target installs what is missing first.
+# Entry points for developers and CI. Every target installs what is missing
+# first: the package lists (scripts/packages) that DEPS names for it. A
+# target's lists hold for what it makes on the way, and the install step
+# runs once a make, so name one target a make.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 BENCH_BUILD    ?= build-bench
@@ -19,9 +22,14 @@ export SOURCE_DATE_EPOCH
 endif
 
 .PHONY: all deps configure build run test artwork bench fuzz test-sanitize package package-check \
-        deps-arm64 arm64 test-arm64 package-arm64 \
-        deps-windows windows-configure windows package-windows test-windows check-reproducible check-fresh \
-        deps-web web-configure web run-web web-driver test-web bench-web clean
+        arm64 test-arm64 package-arm64 \
+        windows-configure windows package-windows test-windows check-reproducible check-fresh \
+        web-configure web run-web web-driver test-web bench-web clean
+
+# What building and running need; each target adds what it needs on top,
+# and what everything `ctest` runs in a native build needs is test_deps.
+DEPS       = build run
+test_deps := test-x11 test-wayland test-reader test-packaging
 
 # Every test of a build directory, by CTest; the Qt ones on the offscreen platform.
 define run_tests
@@ -44,7 +52,7 @@ endef
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps $(DEPS)
 
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -55,6 +63,8 @@ build: configure
 run: build
 	./$(BUILD)/quelmira
 
+# The test suites' packages come before configuring: CMake looks for some.
+test: DEPS += $(test_deps)
 test: build
 	$(call run_tests,$(BUILD))
 
@@ -62,42 +72,44 @@ artwork: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target artwork
 
 # The .deb of the build, with its control fields and file list checked.
+package: DEPS += test-packaging
 package: build
 	$(call deb,$(BUILD))
 
 # Installs the .deb into this system, starts it on Xvfb and removes it again.
+package-check: DEPS += display
 package-check: package
 	@desktop/try-deb.sh $(BUILD)/package/quelmira_*.deb
 
 # Start-up, one stature step and the model, against their floors (bench/README.md).
+bench: DEPS += bench
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_startup_quelmira bench_startup_floor bench_step bench_model
 	@bench/run $(BENCH_BUILD)
 
 # libFuzzer targets, built with clang, each run for FUZZ_SECONDS.
+fuzz: DEPS += fuzz
 fuzz: deps
-	@fuzz/install-deps
 	@cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: DEPS += $(test_deps)
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELMIRA_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
 	    ASAN_OPTIONS=detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1 \
-	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/unit/lsan.supp:print_suppressions=0 \
 	    UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
 
 # The same program cross-built for arm64 (cmake/aarch64-linux-gnu.cmake); its
 # tests run under qemu-aarch64, all but the real-window suites.
-deps-arm64:
-	@scripts/install-deps-arm64
-
-arm64: deps-arm64
+arm64: DEPS += arm64 test-packaging
+arm64: deps
 	@cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ARM64_BUILD) -j $(JOBS)
@@ -111,10 +123,8 @@ package-arm64: arm64
 # Windows x86-64: one self-contained quelmira.exe, cross-built with mingw-w64
 # against a static Qt that scripts/build-qt-windows builds once from Debian's
 # source into a cache outside the clone. Its tests run under Wine.
-deps-windows:
-	@scripts/install-deps-windows
-
-windows-configure: deps-windows
+windows-configure: DEPS += windows
+windows-configure: deps
 	@prefix=$$(scripts/build-qt-windows) && \
 	cmake $(call fresh_unless_qt,$(WINDOWS_BUILD)) -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
 	    -DCMAKE_PREFIX_PATH="$$prefix" -DQT_HOST_PATH=/usr \
@@ -139,6 +149,7 @@ test-windows: package-windows
 # Two fresh clones of HEAD at different paths, built one after the other:
 # their .deb (and quelmira.exe with its installer, once the Windows Qt is
 # built) must be the same bytes.
+check-reproducible: DEPS += test-packaging
 check-reproducible: deps
 	@scripts/check-reproducible
 
@@ -155,10 +166,8 @@ check-fresh:
 # outside the clone, and scripts/web-root runs a command in the root with the
 # clone mounted at its own path (so WEB_BUILD must lie in the clone). The
 # real-browser suites run on this machine's Chromium and Firefox.
-deps-web:
-	@scripts/install-deps-web
-
-web-configure: deps-web
+web-configure: DEPS += web
+web-configure: deps
 	@prefix=$$(scripts/build-qt-web) && \
 	scripts/web-root env EMSDK="$$prefix/emsdk" "$$prefix/bin/qt-cmake" $(call fresh_unless_qt,$(WEB_BUILD)) -S . -B $(WEB_BUILD) \
 	    -DQT_CHAINLOAD_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
@@ -183,11 +192,13 @@ run-web: web
 	@web/serve $(WEB_BUILD)/site
 
 # The browser suite's driver, from its lockfile; the browsers are Debian's.
-web-driver: deps-web
+web-driver: DEPS += web
+web-driver: deps
 	@cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null
 
 # The model's tests as WebAssembly under the root's node, then the site in
 # this machine's Chromium, Firefox ESR and WebKit (tests/web).
+test-web: DEPS += test-reader
 test-web: web web-driver
 	cd $(WEB_BUILD) && $(CURDIR)/scripts/web-root ctest --output-on-failure -j $(JOBS) -L node
 	cd $(WEB_BUILD) && ctest --output-on-failure -L browser

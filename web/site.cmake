@@ -16,13 +16,13 @@ list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 QUELMIRA_NODE)
 set(QUELMIRA_ACCESSIBLE ${PROJECT_BINARY_DIR}/web/acesso.html)
 add_custom_command(OUTPUT ${QUELMIRA_ACCESSIBLE}
     COMMAND ${CMAKE_COMMAND} -DFORM=${PROJECT_SOURCE_DIR}/mainwindow/princfrm.ui
-        -DNODE=${QUELMIRA_NODE} -DRUNNER=${PROJECT_SOURCE_DIR}/tests/web/run-node.cjs
+        -DNODE=${QUELMIRA_NODE} -DRUNNER=${PROJECT_SOURCE_DIR}/tests/node/run-node.cjs
         -DTOOL=$<TARGET_FILE:site_lengths> -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/acesso.html.in
         -DSTYLE=${PROJECT_SOURCE_DIR}/web/acesso.css -DOUT=${QUELMIRA_ACCESSIBLE}
         -P ${PROJECT_SOURCE_DIR}/web/lengths.cmake
     DEPENDS site_lengths ${PROJECT_SOURCE_DIR}/mainwindow/princfrm.ui ${PROJECT_SOURCE_DIR}/web/acesso.html.in
         ${PROJECT_SOURCE_DIR}/web/acesso.css ${PROJECT_SOURCE_DIR}/web/lengths.cmake
-        ${PROJECT_SOURCE_DIR}/tests/web/run-node.cjs
+        ${PROJECT_SOURCE_DIR}/tests/node/run-node.cjs
     COMMENT "The first frame's lengths for the page's readers"
     VERBATIM)
 

@@ -20,7 +20,7 @@ foreach(part
     list(GET part 0 title)
     list(GET part 1 file)
     if(NOT EXISTS ${file})
-        message(FATAL_ERROR "${file} is missing: run scripts/install-deps-windows")
+        message(FATAL_ERROR "${file} is missing: run scripts/install-deps windows")
     endif()
     file(READ ${file} body)
     string(APPEND text "\n\n==== ${title} ====\n\n${body}")

@@ -1,6 +1,7 @@
 // The body-dimension model: proportions, stored estimates and their texts.
 
 #include "dfisicos.h"
+#include "proportions.h"
 #include "regional.h"
 
 #include <QLocale>
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -15,9 +17,9 @@ using namespace Dfisicos;
 
 namespace {
 
+// The proportions are the table's, by code (proportions.h).
 struct Codigo {
     const char *nome;
-    int milesimos;    // the proportion in thousandths
     float *variavel;
     const char *texto140;
     const char *texto210;
@@ -25,41 +27,41 @@ struct Codigo {
 
 // Code order, with the texts at both ends of the normal range.
 const Codigo codigos[NumEstimativas] = {
-    {"La1", 936, &La1, "131.0", "196.6"},
-    {"La2", 870, &La2, "121.8", "182.7"},
-    {"La3", 818, &La3, "114.5", "171.8"},
-    {"La4", 630, &La4, "88.2", "132.3"},
-    {"La5", 485, &La5, "67.9", "101.8"},
-    {"La6", 377, &La6, "52.8", "79.2"},
-    {"La7", 285, &La7, "39.9", "59.8"},
-    {"La8", 530, &La8, "74.2", "111.3"},
-    {"La9", 720, &La9, "100.8", "151.2"},
-    {"La10", 520, &La10, "72.8", "109.2"},
-    {"La11", 130, &La11, "18.2", "27.3"},
-    {"Ve1", 129, &Ve1, "18.1", "27.1"},
-    {"Ve2", 186, &Ve2, "26.0", "39.1"},
-    {"Ve3", 146, &Ve3, "20.4", "30.7"},
-    {"Ve4", 108, &Ve4, "15.1", "22.7"},
-    {"Ve5", 259, &Ve5, "36.3", "54.4"},
-    {"Ve6", 174, &Ve6, "24.4", "36.5"},
-    {"Ve7", 191, &Ve7, "26.7", "40.1"},
-    {"Ve8", 39, &Ve8, "5.5", "8.2"},
-    {"Ve9", 55, &Ve9, "7.7", "11.6"},
-    {"Ve10", 152, &Ve10, "21.3", "31.9"},
-    {"V1", 795, &V1, "111.3", "166.9"},
-    {"V2", 523, &V2, "73.2", "109.8"},
-    {"V3", 454, &V3, "63.6", "95.3"},
-    {"V4", 249, &V4, "34.9", "52.3"},
-    {"V5", 311, &V5, "43.5", "65.3"},
-    {"H1", 462, &H1, "64.7", "97.0"},
-    {"H2", 1032, &H2, "144.5", "216.7"},
-    {"H3", 229, &H3, "32.1", "48.1"},
-    {"H4", 135, &H4, "18.9", "28.4"},
-    {"H5", 86, &H5, "12.0", "18.1"},
-    {"H6", 280, &H6, "39.2", "58.8"},
-    {"H7", 342, &H7, "47.9", "71.8"},
-    {"H8", 203, &H8, "28.4", "42.6"},
-    {"H9", 256, &H9, "35.8", "53.8"},
+    {"La1", &La1, "131.0", "196.6"},
+    {"La2", &La2, "121.8", "182.7"},
+    {"La3", &La3, "114.5", "171.8"},
+    {"La4", &La4, "88.2", "132.3"},
+    {"La5", &La5, "67.9", "101.8"},
+    {"La6", &La6, "52.8", "79.2"},
+    {"La7", &La7, "39.9", "59.8"},
+    {"La8", &La8, "74.2", "111.3"},
+    {"La9", &La9, "100.8", "151.2"},
+    {"La10", &La10, "72.8", "109.2"},
+    {"La11", &La11, "18.2", "27.3"},
+    {"Ve1", &Ve1, "18.1", "27.1"},
+    {"Ve2", &Ve2, "26.0", "39.1"},
+    {"Ve3", &Ve3, "20.4", "30.7"},
+    {"Ve4", &Ve4, "15.1", "22.7"},
+    {"Ve5", &Ve5, "36.3", "54.4"},
+    {"Ve6", &Ve6, "24.4", "36.5"},
+    {"Ve7", &Ve7, "26.7", "40.1"},
+    {"Ve8", &Ve8, "5.5", "8.2"},
+    {"Ve9", &Ve9, "7.7", "11.6"},
+    {"Ve10", &Ve10, "21.3", "31.9"},
+    {"V1", &V1, "111.3", "166.9"},
+    {"V2", &V2, "73.2", "109.8"},
+    {"V3", &V3, "63.6", "95.3"},
+    {"V4", &V4, "34.9", "52.3"},
+    {"V5", &V5, "43.5", "65.3"},
+    {"H1", &H1, "64.7", "97.0"},
+    {"H2", &H2, "144.5", "216.7"},
+    {"H3", &H3, "32.1", "48.1"},
+    {"H4", &H4, "18.9", "28.4"},
+    {"H5", &H5, "12.0", "18.1"},
+    {"H6", &H6, "39.2", "58.8"},
+    {"H7", &H7, "47.9", "71.8"},
+    {"H8", &H8, "28.4", "42.6"},
+    {"H9", &H9, "35.8", "53.8"},
 };
 
 struct Caso {
@@ -121,11 +123,21 @@ std::uint32_t bitsDe(float f)
     return b;
 }
 
-// Text of a decimal given in hundredths, rounded to tenths, half up.
-QString decimoParaCima(long long centesimos)
+// Text of a length given in twentieths, rounded to tenths, half up.
+QString decimoParaCima(long long vigesimos)
 {
-    const long long decimos = (centesimos + 5) / 10;
+    const long long decimos = (vigesimos + 1) / 2;
     return QString::number(decimos / 10) + QLatin1Char('.') + QString::number(decimos % 10);
+}
+
+// Whether a text such as "131.0" is within half a tenth of the stature times
+// the table's proportion, exactly.
+bool pertoDoProduto(std::int32_t estatura, const ProporcaoDaTabela &p, const char *texto)
+{
+    const long long decimos = QByteArray(texto).replace('.', "").toLongLong();
+    const long long den = static_cast<long long>(p.denominador);
+    const long long vinteVezes = 20LL * estatura * static_cast<long long>(p.numerador);
+    return std::llabs(vinteVezes - 2 * decimos * den) <= den;
 }
 
 } // namespace
@@ -136,6 +148,7 @@ class TstDfisicos : public QObject
 
 private slots:
     void variaveisComecamEmZero();
+    void codigosDaTabela();
     void tabelaDeProporcoes_data();
     void tabelaDeProporcoes();
     void textoDaEstimativa_data();
@@ -165,6 +178,19 @@ void TstDfisicos::variaveisComecamEmZero()
     }
 }
 
+// The table holds 35 codes, each one of this test's, once; that each of
+// this test's is in the table, its row of tabelaDeProporcoes checks.
+void TstDfisicos::codigosDaTabela()
+{
+    QCOMPARE(int(std::size(proporcoesDaTabela)), NumEstimativas);
+    for (const ProporcaoDaTabela &p : proporcoesDaTabela) {
+        int vezes = 0;
+        for (const Codigo &c : codigos)
+            vezes += std::strcmp(c.nome, p.codigo) == 0 ? 1 : 0;
+        QVERIFY2(vezes == 1, p.codigo);
+    }
+}
+
 void TstDfisicos::tabelaDeProporcoes_data()
 {
     QTest::addColumn<int>("linha");
@@ -177,9 +203,13 @@ void TstDfisicos::tabelaDeProporcoes()
     QFETCH(int, linha);
     const Codigo &c = codigos[linha];
     const TProporcao &p = Proporcoes[linha];
+    const ProporcaoDaTabela *t = naTabela(c.nome);
+    QVERIFY2(t, "not in the table");
 
     QCOMPARE(QLatin1String(p.Codigo), QLatin1String(c.nome));
-    QCOMPARE(QString::fromLatin1(p.Decimal), QString::number(c.milesimos / 1000.0));
+    QVERIFY2(pertoDoProduto(140, *t, c.texto140), "the text at 140 is not the table's product");
+    QVERIFY2(pertoDoProduto(210, *t, c.texto210), "the text at 210 is not the table's product");
+    QCOMPARE(QLatin1String(p.Decimal), QLatin1String(t->decimal));
     QVERIFY(p.Estimativa == c.variavel);
 
     Estatura = 140;
@@ -328,19 +358,21 @@ void TstDfisicos::meiosNaFaixaNormal()
     int meios = 0;
     int paraBaixo = 0;
     for (std::int32_t estatura = 140; estatura <= 210; ++estatura) {
-        for (const Codigo &c : codigos) {
-            const long long milesimos = static_cast<long long>(estatura) * c.milesimos;
-            if (milesimos % 100 != 50)
+        for (const ProporcaoDaTabela &p : proporcoesDaTabela) {
+            // Halfway between two tenths: an odd number of twentieths.
+            const long long vinteVezes = 20LL * estatura * static_cast<long long>(p.numerador);
+            const long long den = static_cast<long long>(p.denominador);
+            if (vinteVezes % den != 0 || (vinteVezes / den) % 2 == 0)
                 continue;
             ++meios;
-            QString esperado = decimoParaCima(milesimos / 10);
+            QString esperado = decimoParaCima(vinteVezes / den);
             for (const Caso &b : abaixoDoMeio) {
-                if (b.estatura == estatura && std::strcmp(b.codigo, c.nome) == 0) {
+                if (b.estatura == estatura && std::strcmp(b.codigo, p.codigo) == 0) {
                     esperado = QString::fromLatin1(b.texto);
                     ++paraBaixo;
                 }
             }
-            QCOMPARE(textoDe(estatura, c.nome), esperado);
+            QCOMPARE(textoDe(estatura, p.codigo), esperado);
         }
     }
     QCOMPARE(meios, 66);

@@ -30,8 +30,8 @@ fetch() {
 }
 
 # add_deb_src SUITE [ROOT]: gives apt a source entry for Debian's archive at
-# SUITE, in ROOT's apt (default: this machine's, through sudo_cmd if set)
-# unless it has one. Succeeds only when it added one (apt-get update is due).
+# SUITE, in ROOT's apt (default: this machine's) unless it has one.
+# Succeeds only when it added one (apt-get update is due). Needs lib/sudo.sh.
 add_deb_src() {
     local suite=$1 root=${2:-} list
     list=$root/etc/apt/sources.list.d/quelmira-src.sources
@@ -40,5 +40,5 @@ add_deb_src() {
     fi
     echo "adding a deb-src entry for $suite ($list)" >&2
     printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' "$suite" \
-        | ${sudo_cmd[@]+"${sudo_cmd[@]}"} tee "$list" >/dev/null
+        | as_root tee "$list" >/dev/null
 }

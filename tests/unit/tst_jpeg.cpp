@@ -3,6 +3,7 @@
 // streams are refused quietly.
 
 #include "jpeg.h"
+#include "jpegheader.h"
 #include "timage.h"
 
 #include <QDir>
@@ -80,30 +81,6 @@ int markerAt(const QByteArray &stream, uchar code)
         if (uchar(stream[i]) == 0xFF && uchar(stream[i + 1]) == code)
             return i;
     return -1;
-}
-
-// The frame header: SOF0 means baseline; per component its sampling byte.
-struct FrameHeader
-{
-    bool baseline = false;
-    int width = 0, height = 0;
-    QList<int> sampling;
-};
-
-FrameHeader frameHeader(const QByteArray &stream)
-{
-    FrameHeader header;
-    const int sof = markerAt(stream, 0xC0);
-    if (sof < 0 || sof + 10 > stream.size())
-        return header;
-    const auto byte = [&](int i) { return int(uchar(stream[sof + i])); };
-    header.baseline = true;
-    header.height = byte(5) << 8 | byte(6);
-    header.width = byte(7) << 8 | byte(8);
-    const int components = byte(9);
-    for (int c = 0; c < components && sof + 12 + 3 * c < stream.size(); ++c)
-        header.sampling << byte(11 + 3 * c);
-    return header;
 }
 
 // Collects what is written to stderr (fd 2, where libjpeg prints) while alive.

@@ -5,6 +5,7 @@
 
 #include "drawing.h"
 #include "jpeg.h"
+#include "jpegheader.h"
 
 #include <QFile>
 #include <QtTest>
@@ -317,32 +318,6 @@ const Line *findLine(Figure figure, const char *name)
 QByteArray rowName(Figure figure, const SourceRow &source, const char *what)
 {
     return QByteArray(figure == Figure::Standing ? "standing " : "seated ") + source.name + ": " + what;
-}
-
-// The frame header of a JPEG stream: whether it is baseline and how many
-// components it has; -1 components when there is none.
-struct FrameHeader
-{
-    bool baseline = false;
-    int components = -1;
-};
-
-FrameHeader frameHeader(const QByteArray &jpeg)
-{
-    FrameHeader header;
-    int i = 2; // after SOI
-    while (i + 4 <= jpeg.size() && uchar(jpeg[i]) == 0xFF) {
-        const uchar marker = uchar(jpeg[i + 1]);
-        const int length = (uchar(jpeg[i + 2]) << 8) | uchar(jpeg[i + 3]);
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-            header.baseline = marker == 0xC0;
-            if (i + 9 < jpeg.size())
-                header.components = uchar(jpeg[i + 9]);
-            return header;
-        }
-        i += 2 + length;
-    }
-    return header;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // the float, computed with big integers, rounded digit by digit.
 
 #include "dfisicos.h"
+#include "proportions.h"
 
 #include <QtTest>
 
@@ -22,21 +23,6 @@ namespace {
 
 using u64 = std::uint64_t;
 __extension__ typedef unsigned __int128 u128;
-
-struct Decimal {
-    const char *codigo;
-    unsigned milesimos;
-};
-
-const Decimal decimais[NumEstimativas] = {
-    {"La1", 936}, {"La2", 870}, {"La3", 818}, {"La4", 630}, {"La5", 485}, {"La6", 377},
-    {"La7", 285}, {"La8", 530}, {"La9", 720}, {"La10", 520}, {"La11", 130},
-    {"Ve1", 129}, {"Ve2", 186}, {"Ve3", 146}, {"Ve4", 108}, {"Ve5", 259}, {"Ve6", 174},
-    {"Ve7", 191}, {"Ve8", 39}, {"Ve9", 55}, {"Ve10", 152},
-    {"V1", 795}, {"V2", 523}, {"V3", 454}, {"V4", 249}, {"V5", 311},
-    {"H1", 462}, {"H2", 1032}, {"H3", 229}, {"H4", 135}, {"H5", 86}, {"H6", 280},
-    {"H7", 342}, {"H8", 203}, {"H9", 256},
-};
 
 // value = significando * 2^expoente, significando in [2^63, 2^64).
 struct Exato64 {
@@ -335,6 +321,9 @@ struct Diferencas {
     }
 };
 
+// In the model's order: the tests' table's row of each code, and its
+// proportion as this test builds it from the decimal.
+const ProporcaoDaTabela *daTabela[NumEstimativas];
 Exato64 proporcoesExatas[NumEstimativas];
 
 // Checks every code's value and text at one stature, through CalculaEstimativas.
@@ -348,7 +337,7 @@ void confereEstatura(std::int32_t estatura, Diferencas &dif)
         if (bitsDe(armazenada) != esperada) {
             dif.anota(QStringLiteral("%1 %2: got %3, expected %4")
                           .arg(estatura)
-                          .arg(QLatin1String(decimais[i].codigo))
+                          .arg(QLatin1String(daTabela[i]->codigo))
                           .arg(bitsDe(armazenada), 8, 16)
                           .arg(esperada, 8, 16));
             continue;
@@ -359,7 +348,7 @@ void confereEstatura(std::int32_t estatura, Diferencas &dif)
         if (!mesmoTexto(texto, exato)) {
             dif.anota(QStringLiteral("%1 %2: \"%3\", expected \"%4\"")
                           .arg(estatura)
-                          .arg(QLatin1String(decimais[i].codigo), texto,
+                          .arg(QLatin1String(daTabela[i]->codigo), texto,
                                exato.str()));
         }
     }
@@ -399,23 +388,30 @@ private slots:
 
 void TstDfisicosExact::initTestCase()
 {
-    for (int i = 0; i < NumEstimativas; ++i)
-        proporcoesExatas[i] = deFracao(decimais[i].milesimos, 1000);
+    // The model's codes and the table's are the same 35, each once.
+    QCOMPARE(int(std::size(proporcoesDaTabela)), NumEstimativas);
+    for (int i = 0; i < NumEstimativas; ++i) {
+        daTabela[i] = naTabela(Proporcoes[i].Codigo);
+        QVERIFY2(daTabela[i], Proporcoes[i].Codigo);
+        for (int j = 0; j < i; ++j)
+            QVERIFY2(daTabela[j] != daTabela[i], Proporcoes[i].Codigo);
+        proporcoesExatas[i] = deFracao(daTabela[i]->numerador, daTabela[i]->denominador);
+    }
 }
 
 void TstDfisicosExact::proporcoes_data()
 {
     QTest::addColumn<int>("linha");
     for (int i = 0; i < NumEstimativas; ++i)
-        QTest::newRow(decimais[i].codigo) << i;
+        QTest::newRow(Proporcoes[i].Codigo) << i;
 }
 
+// Each of the model's 64-bit proportions, against the one built here from
+// the table's decimal.
 void TstDfisicosExact::proporcoes()
 {
     QFETCH(int, linha);
     const TProporcao &p = Proporcoes[linha];
-    QCOMPARE(QLatin1String(p.Codigo), QLatin1String(decimais[linha].codigo));
-    QCOMPARE(QString::fromLatin1(p.Decimal), QString::number(decimais[linha].milesimos / 1000.0));
     QCOMPARE(p.Valor.Significando, proporcoesExatas[linha].significando);
     QCOMPARE(p.Valor.Expoente, proporcoesExatas[linha].expoente);
 }
@@ -510,9 +506,9 @@ void TstDfisicosExact::produtosNoMeio()
     long long paraBaixo = 0;
     long long decididosPelasDuas = 0;
     for (int i = 0; i < NumEstimativas; ++i) {
-        unsigned num = decimais[i].milesimos;
-        unsigned den = 1000;
-        for (unsigned d = 2; d <= num; ++d) {
+        auto num = std::int64_t(daTabela[i]->numerador);
+        auto den = std::int64_t(daTabela[i]->denominador);
+        for (std::int64_t d = 2; d <= num; ++d) {
             while (num % d == 0 && den % d == 0) {
                 num /= d;
                 den /= d;
@@ -534,7 +530,7 @@ void TstDfisicosExact::produtosNoMeio()
                 if (bitsDe(obtida) != esperada) {
                     dif.anota(QStringLiteral("%1 %2: got %3, expected %4")
                                   .arg(s)
-                                  .arg(QLatin1String(decimais[i].codigo))
+                                  .arg(QLatin1String(daTabela[i]->codigo))
                                   .arg(bitsDe(obtida), 8, 16)
                                   .arg(esperada, 8, 16));
                 }
@@ -561,14 +557,14 @@ void TstDfisicosExact::produtoDuploAteDoisMilhoes()
     Diferencas dif;
     for (int i = 0; i < NumEstimativas; ++i) {
         const TBinario64 p = Proporcoes[i].Valor;
-        const double d = double(decimais[i].milesimos) / 1000.0;
+        const double d = double(daTabela[i]->numerador) / double(daTabela[i]->denominador);
         for (std::int32_t s = -2000000; s <= 2000000; ++s) {
             const float obtida = Estimativa(s, p);
             const float dupla = static_cast<float>(double(s) * d);
             if (bitsDe(obtida) != bitsDe(dupla)) {
                 dif.anota(QStringLiteral("%1 %2: %3 vs double %4")
                               .arg(s)
-                              .arg(QLatin1String(decimais[i].codigo))
+                              .arg(QLatin1String(daTabela[i]->codigo))
                               .arg(double(obtida), 0, 'g', 12)
                               .arg(double(dupla), 0, 'g', 12));
             }
