@@ -647,7 +647,7 @@ def _sanitizer_options(workdir):
     driver keeps state it never frees and EGL unloads it at exit, so its
     allocations are reported from an unknown module. Mesa is built without
     frame pointers, so only the slow unwinder reaches the frames below it
-    (libEGL_mesa) that tests/lsan.supp names. It costs too much for every
+    (libEGL_mesa) that tests/unit/lsan.supp names. It costs too much for every
     test, so only the programs these suites start take it."""
     out = {}
     for key, value in os.environ.items():
