@@ -185,7 +185,7 @@ class OrcaSession:
     def start(self):
         missing = missing_tools()
         if missing:
-            raise Failure("missing %s (scripts/install-deps installs them)" % ", ".join(missing))
+            raise Failure("missing %s (scripts/install-deps test-reader installs them)" % ", ".join(missing))
         try:
             self._start()
         except BaseException:

@@ -36,12 +36,12 @@ def cannot_run(reason, count):
     return summary(0, count)
 
 
-def cannot_start(missing, path, count):
+def cannot_start(missing, path, count, purpose):
     """Fails the run before it starts where tools are missing or path is no
     program: returns the exit status, or None where it can start."""
     if missing:
-        return cannot_run("missing %s (scripts/install-deps installs them)" % ", ".join(missing),
-                          count)
+        return cannot_run("missing %s (scripts/install-deps %s installs them)"
+                          % (", ".join(missing), purpose), count)
     if not os.access(path, os.X_OK):
         return cannot_run("%s is not an executable program" % path, count)
     return None

@@ -134,7 +134,7 @@ def main(argv):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     if not BROTLI:
-        print("serve: no brotli command (scripts/install-deps-web installs it)", file=sys.stderr)
+        print("serve: no brotli command (scripts/install-deps web installs it)", file=sys.stderr)
         return 1
     with tempfile.TemporaryDirectory() as root:
         folder, files = site(root)

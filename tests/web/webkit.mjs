@@ -49,7 +49,7 @@ function miniBrowser() {
             if (fs.existsSync(binary))
                 return binary;
         }
-    throw new Error("no MiniBrowser under /usr/lib (scripts/install-deps-web installs WebKitGTK's)");
+    throw new Error("no MiniBrowser under /usr/lib (scripts/install-deps web installs WebKitGTK's)");
 }
 
 class WebDriverError extends Error {}
