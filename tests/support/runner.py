@@ -75,7 +75,7 @@ def run(chosen, call, failures, save_screen, programs, after=None, seconds=SCENA
             detail = call(scenario)
             outcome = "PASS"
         except Skip as e:
-            detail, outcome = "skipped: %s" % e, "SKIP"
+            detail, outcome = str(e), "SKIP"
         except (Failure, TimedOut) as e:
             detail = str(e)
         except Exception:

@@ -33,7 +33,7 @@ and a program as harness.Program has it: geometry(), shot(box, masks),
 click(x, y), key(*names), type(text), quiet(), wait_exit(seconds),
 stacks(), gone(), check_running(). A step the driver cannot run is named
 in the scenario's line ("not checked: ..."); a scenario it cannot run at
-all says "skipped: ..." with the reason (runner.Skip)."""
+all says "SKIP ..." with the reason (runner.Skip)."""
 
 import time
 
