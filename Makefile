@@ -1,7 +1,6 @@
 # Entry points for developers and CI. Every target installs what is missing
-# first: the package lists (scripts/packages) that DEPS names for it. A
-# target's lists hold for what it makes on the way, and the install step
-# runs once a make, so name one target a make.
+# first: the package lists (scripts/packages) that DEPS names, those of
+# every target named on the command line.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 BENCH_BUILD    ?= build-bench
@@ -26,10 +25,32 @@ endif
         windows-configure windows package-windows test-windows check-reproducible check-fresh \
         web-configure web run-web web-driver test-web bench-web clean
 
-# What building and running need; each target adds what it needs on top,
-# and what everything `ctest` runs in a native build needs is test_deps.
-DEPS       = build run
+# What building and running need, and what each target needs on top (with
+# what it makes on the way); test_deps is what everything `ctest` runs in a
+# native build needs. The install step runs once a make, so it takes the
+# lists of all the targets named: `make run test` installs test's too.
 test_deps := test-x11 test-wayland test-reader test-packaging
+needs_test               := $(test_deps)
+needs_test-sanitize      := $(test_deps)
+needs_package            := test-packaging
+needs_package-check      := test-packaging display
+needs_check-reproducible := test-packaging
+needs_bench              := bench
+needs_fuzz               := fuzz
+needs_arm64              := arm64 test-packaging
+needs_test-arm64         := $(needs_arm64)
+needs_package-arm64      := $(needs_arm64)
+needs_windows-configure  := windows
+needs_windows            := windows
+needs_package-windows    := windows
+needs_test-windows       := windows
+needs_web-configure      := web
+needs_web                := web
+needs_run-web            := web
+needs_web-driver         := web
+needs_bench-web          := web
+needs_test-web           := web test-reader
+DEPS = build run $(sort $(foreach goal,$(MAKECMDGOALS),$(needs_$(goal))))
 
 # Every test of a build directory, by CTest; the Qt ones on the offscreen platform.
 define run_tests
@@ -64,7 +85,6 @@ run: build
 	./$(BUILD)/quelmira
 
 # The test suites' packages come before configuring: CMake looks for some.
-test: DEPS += $(test_deps)
 test: build
 	$(call run_tests,$(BUILD))
 
@@ -72,31 +92,26 @@ artwork: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target artwork
 
 # The .deb of the build, with its control fields and file list checked.
-package: DEPS += test-packaging
 package: build
 	$(call deb,$(BUILD))
 
 # Installs the .deb into this system, starts it on Xvfb and removes it again.
-package-check: DEPS += display
 package-check: package
 	@desktop/try-deb.sh $(BUILD)/package/quelmira_*.deb
 
 # Start-up, one stature step and the model, against their floors (bench/README.md).
-bench: DEPS += bench
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_startup_quelmira bench_startup_floor bench_step bench_model
 	@bench/run $(BENCH_BUILD)
 
 # libFuzzer targets, built with clang, each run for FUZZ_SECONDS.
-fuzz: DEPS += fuzz
 fuzz: deps
 	@cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: DEPS += $(test_deps)
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELMIRA_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -108,7 +123,6 @@ test-sanitize: deps
 
 # The same program cross-built for arm64 (cmake/aarch64-linux-gnu.cmake); its
 # tests run under qemu-aarch64, all but the real-window suites.
-arm64: DEPS += arm64 test-packaging
 arm64: deps
 	@cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -123,7 +137,6 @@ package-arm64: arm64
 # Windows x86-64: one self-contained quelmira.exe, cross-built with mingw-w64
 # against a static Qt that scripts/build-qt-windows builds once from Debian's
 # source into a cache outside the clone. Its tests run under Wine.
-windows-configure: DEPS += windows
 windows-configure: deps
 	@prefix=$$(scripts/build-qt-windows) && \
 	cmake $(call fresh_unless_qt,$(WINDOWS_BUILD)) -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
@@ -149,7 +162,6 @@ test-windows: package-windows
 # Two fresh clones of HEAD at different paths, built one after the other:
 # their .deb (and quelmira.exe with its installer, once the Windows Qt is
 # built) must be the same bytes.
-check-reproducible: DEPS += test-packaging
 check-reproducible: deps
 	@scripts/check-reproducible
 
@@ -166,7 +178,6 @@ check-fresh:
 # outside the clone, and scripts/web-root runs a command in the root with the
 # clone mounted at its own path (so WEB_BUILD must lie in the clone). The
 # real-browser suites run on this machine's Chromium and Firefox.
-web-configure: DEPS += web
 web-configure: deps
 	@prefix=$$(scripts/build-qt-web) && \
 	scripts/web-root env EMSDK="$$prefix/emsdk" "$$prefix/bin/qt-cmake" $(call fresh_unless_qt,$(WEB_BUILD)) -S . -B $(WEB_BUILD) \
@@ -192,13 +203,11 @@ run-web: web
 	@web/serve $(WEB_BUILD)/site
 
 # The browser suite's driver, from its lockfile; the browsers are Debian's.
-web-driver: DEPS += web
 web-driver: deps
 	@cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null
 
 # The model's tests as WebAssembly under the root's node, then the site in
 # this machine's Chromium, Firefox ESR and WebKit (tests/web).
-test-web: DEPS += test-reader
 test-web: web web-driver
 	cd $(WEB_BUILD) && $(CURDIR)/scripts/web-root ctest --output-on-failure -j $(JOBS) -L node
 	cd $(WEB_BUILD) && ctest --output-on-failure -L browser
